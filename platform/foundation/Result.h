@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <cassert>
+#include <utility>
+#include <variant>
+
+namespace foundation {
+
+// A value or the Error that prevented it. Its members are named as std::expected's,
+// so that moving to std::expected later is a rename.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+    bool has_value() const { return m_state.index() == 0; }
+    explicit operator bool() const { return has_value(); }
+
+    T& value() & { return checkedValue(); }
+    const T& value() const& { return const_cast<Result*>(this)->checkedValue(); }
+    T&& value() && { return std::move(checkedValue()); }
+    T& operator*() & { return checkedValue(); }
+    const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(checkedValue()); }
+    T* operator->() { return &checkedValue(); }
+    const T* operator->() const { return &value(); }
+
+    template <typename U>
+    T value_or(U&& fallback) const& {
+        return has_value() ? std::get<0>(m_state) : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    const Error& error() const {
+        assert(!has_value() && "Result::error() called on a value: check has_value() first");
+        return std::get<1>(m_state);
+    }
+
+private:
+    T& checkedValue() {
+        if (!has_value())
+            fatalValueAccess(std::get<1>(m_state));
+        return std::get<0>(m_state);
+    }
+
+    [[noreturn]] static void fatalValueAccess(const Error& error);
+
+    std::variant<T, Error> m_state;
+};
+
+// The outcome of an operation that yields nothing but may fail.
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : m_error(std::move(error)), m_failed(true) {}
+
+    bool has_value() const { return !m_failed; }
+    explicit operator bool() const { return has_value(); }
+    const Error& error() const {
+        assert(m_failed && "Result::error() called on success: check has_value() first");
+        return m_error;
+    }
+
+private:
+    Error m_error{""};
+    bool m_failed = false;
+};
+
+[[noreturn]] void fatalResultAccess(const Error& error);
+
+template <typename T>
+void Result<T>::fatalValueAccess(const Error& error) {
+    fatalResultAccess(error);
+}
+
+} // namespace foundation
