@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace foundation {
+
+class Timer;
+
+// One run loop per thread: tasks posted from any thread and timers on the Clock, run one at
+// a time on the loop's own thread. Posting and timer scheduling are the only thread-safe
+// entries; running the loop belongs to its thread.
+class RunLoop : public std::enable_shared_from_this<RunLoop> {
+public:
+    using Task = std::function<void()>;
+
+    // The calling thread's loop, made on first use.
+    static RunLoop& current();
+    static std::shared_ptr<RunLoop> currentShared();
+    // The loop of the process's main thread (the thread that started the program).
+    static RunLoop& main();
+    static std::shared_ptr<RunLoop> mainShared();
+    static bool isMainThread();
+
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // Runs task on this loop's thread at its next turn. A task posted to a loop whose thread
+    // has ended is dropped.
+    void post(Task task);
+    // Runs task after `delay` seconds of the clock (not cancellable: use a Timer for that).
+    void postAfter(double delay, Task task);
+    // Runs task on this loop's thread and returns when it has run; runs it inline when
+    // called on this loop's own thread. Returns false when the loop has ended.
+    bool performAndWait(Task task);
+
+    // A timer that fires task after `delay` seconds and, when interval is given, every
+    // `interval` seconds after that. Destroying or cancelling the returned Timer stops it.
+    [[nodiscard]] Timer schedule(double delay, Task task, std::optional<double> interval = std::nullopt);
+
+    // Runs until stop() or until no timer, pending task or source remains.
+    void run();
+    // Runs until monotonic time `seconds` from now has passed (on a simulated clock, lets
+    // time move there) or stop(); returns early when nothing can ever wake the loop.
+    void runFor(double seconds);
+    // Runs until condition() holds (checked after every task and timer) or `seconds` pass.
+    // Returns whether the condition held.
+    bool runUntil(const std::function<bool()>& condition, double seconds);
+    // Runs every task and timer that is due now, then returns.
+    void runPending();
+    // Makes run() and runFor() of this loop return after the current task. Thread-safe.
+    void stop();
+
+    // Keeps run() running while it lives, though no timer is scheduled (an input source).
+    class Source {
+    public:
+        explicit Source(RunLoop& loop);
+        ~Source();
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+
+    private:
+        std::weak_ptr<RunLoop> m_loop;
+    };
+
+    std::thread::id threadId() const { return m_threadId; }
+    Clock& clock() const { return m_clock; }
+
+private:
+    friend class Timer;
+    struct TimerEntry;
+    class Impl;
+
+    explicit RunLoop(Clock& clock);
+    static std::shared_ptr<RunLoop> makeForCurrentThread();
+
+    // Runs one turn: due timers and pending tasks, or waits until `deadline` for one.
+    // Returns false when nothing remains (no tasks, timers, sources) and run() should end.
+    bool runOnce(std::optional<double> deadline, const std::function<bool()>* condition);
+    std::optional<double> nextTimerDeadline() const;
+    void cancelTimer(std::uint64_t id);
+    void finish();
+
+    Clock& m_clock;
+    std::thread::id m_threadId;
+    std::unique_ptr<ClockWaiter> m_waiter;
+
+    mutable std::mutex m_mutex;
+    std::vector<Task> m_tasks;                         // guarded by m_mutex
+    std::vector<std::shared_ptr<TimerEntry>> m_timers; // guarded by m_mutex
+    std::uint64_t m_nextTimerId = 1;                   // guarded by m_mutex
+    int m_sources = 0;                                 // guarded by m_mutex
+    bool m_stopRequested = false;                      // guarded by m_mutex
+    bool m_finished = false;                           // guarded by m_mutex
+};
+
+// A scheduled timer; destroying it or calling cancel() stops it. Safe to cancel from any
+// thread and from inside its own task.
+class Timer {
+public:
+    Timer() = default;
+    ~Timer();
+    Timer(Timer&& other) noexcept;
+    Timer& operator=(Timer&& other) noexcept;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void cancel();
+    // Whether the timer will still fire (a one-shot timer stops being valid once it fired).
+    bool isValid() const;
+
+private:
+    friend class RunLoop;
+    Timer(std::weak_ptr<RunLoop> loop, std::shared_ptr<RunLoop::TimerEntry> entry);
+
+    std::weak_ptr<RunLoop> m_loop;
+    std::shared_ptr<RunLoop::TimerEntry> m_entry;
+};
+
+} // namespace foundation
