@@ -1,0 +1,29 @@
+#include "engine/EREvents.h"
+
+#include "engine/EngineAssert.h"
+
+namespace orvelle {
+
+EventInfo EREvents[EREventCount] = {
+    {ER_EVENT_CAMERA_CHANGE, 8}, {ER_EVENT_NOISE_LEVEL, 8},      {ER_EVENT_ACTIVITY, 8},
+    {ER_EVENT_MOTION_LEVEL, 8},  {ER_EVENT_RECENT_MOTION, 8},    {ER_EVENT_ACCELERATION, 24},
+    {ER_EVENT_AUDIO, 2},         {ER_EVENT_CAMERA_FRAME, 25600},
+};
+
+EventInfo* getEventInfoForMask(std::int32_t mask) {
+    for (auto& row : EREvents)
+        if (row.mask == mask)
+            return &row;
+    return nullptr;
+}
+
+void configEvent(std::int32_t mask, std::int32_t size) {
+    int index = 0;
+    while (index < EREventCount && (1 << index) != mask)
+        ++index;
+    engineAssert(index < EREventCount, "configEvent takes a single event bit 1 ... 128");
+    engineAssert(size >= 0, "configEvent takes a byte count of 0 or more");
+    EREvents[index].size = size;
+}
+
+} // namespace orvelle
