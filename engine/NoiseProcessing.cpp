@@ -1,0 +1,68 @@
+#include "engine/EngineAssert.h"
+#include "engine/EngineContext.h"
+#include "engine/ProcessingFunctions.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace orvelle {
+namespace {
+
+constexpr double NoiseGate = 2.0; // noise levels above it open or keep a clip
+
+EngineContext& engineOf(EventRecorder& recorder) {
+    engineAssert(recorder.context() != nullptr,
+                 "processing functions run on the EventRecorder of an EngineContext");
+    return *recorder.context();
+}
+
+} // namespace
+
+void procAudL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
+    ProcessingState& state = engineOf(recorder).processing;
+    const std::int32_t count = slot.window;
+    if (count <= 0 || slot.buffer.elementSize() != 2 || slot.buffer.capacity() < count)
+        return;
+    const std::int16_t* samples = slot.buffer.elementsAs<std::int16_t>();
+
+    // The sum of 16-bit samples of a window is exact in an integer, as it would be in a double.
+    std::int64_t sum = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        sum += samples[i];
+    const double mean = double(sum) / count;
+    double squares = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        double deviation = samples[i] - mean;
+        squares += deviation * deviation;
+    }
+    // The root of the sum divided by the count, not the root of the mean square.
+    const double level = std::sqrt(squares) / count;
+
+    state.noiseSampleCounter += count;
+    if (state.noiseSampleCounter > slot.rate) {
+        state.noiseSampleCounter = 0;
+        recorder.addEvent(ER_EVENT_NOISE_LEVEL, &level, sizeof level);
+    }
+
+    if (level > NoiseGate) {
+        if (!state.audioData_haveNoize) {
+            state.audioData_haveNoize = true;
+            state.audioData_firstFrame = true;
+        }
+        state.audioData_stopRecord = false;
+    } else if (state.audioData_haveNoize) {
+        state.audioData_stopRecord = true;
+    }
+}
+
+void audioDataFromRecorder(const std::int16_t* samples, std::int32_t frames, void* userData) {
+    auto& recorder = *static_cast<EventRecorder*>(userData);
+    EngineContext& engine = engineOf(recorder);
+    engine.audioSeen.store(true);
+    if (frames <= 0)
+        return;
+    std::lock_guard lock(engine.lock);
+    recorder.addEvent(ER_EVENT_AUDIO, samples, frames * 2);
+}
+
+} // namespace orvelle
