@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineAssert.h"
 #include "engine/EventRecorder.h"
 #include "engine/ProcessingState.h"
 
@@ -23,6 +24,9 @@ public:
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
+    // The context a processing function's recorder belongs to.
+    static EngineContext& of(EventRecorder& recorder);
+
     std::mutex lock;
     EventRecorder recorder;     // guarded by lock
     ProcessingState processing; // guarded by lock
@@ -33,5 +37,11 @@ public:
     // pipeline, read without the lock.
     std::atomic<std::int32_t> sleepPhase{0};
 };
+
+inline EngineContext& EngineContext::of(EventRecorder& recorder) {
+    engineAssert(recorder.context() != nullptr,
+                 "processing functions run on the EventRecorder of an EngineContext");
+    return *recorder.context();
+}
 
 } // namespace orvelle

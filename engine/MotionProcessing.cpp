@@ -11,12 +11,6 @@ namespace {
 
 constexpr int NeighbourReach = 9; // neighbours on each side in the activity smoothing
 
-EngineContext& engineOf(EventRecorder& recorder) {
-    engineAssert(recorder.context() != nullptr,
-                 "processing functions run on the EventRecorder of an EngineContext");
-    return *recorder.context();
-}
-
 double firstDouble(const ProcessInfo& slot) {
     double value = 0;
     if (slot.buffer.elementSize() >= 8)
@@ -101,7 +95,7 @@ void processData(EngineContext& engine, double x, double y, double z) {
 }
 
 void procAclL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
-    ProcessingState& state = engineOf(recorder).processing;
+    ProcessingState& state = EngineContext::of(recorder).processing;
     int n = slot.buffer.capacity();
     if (n <= 0 || slot.buffer.elementSize() != 24)
         return;
@@ -115,7 +109,7 @@ void procAclL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
 }
 
 void procAclL2(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
-    ProcessingState& state = engineOf(recorder).processing;
+    ProcessingState& state = EngineContext::of(recorder).processing;
     // The count stops growing once it has passed the four silent calls.
     if (state.levelCounter < 5)
         ++state.levelCounter;
@@ -127,7 +121,7 @@ void procAclL2(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
 }
 
 void procAclL3(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
-    EngineContext& engine = engineOf(recorder);
+    EngineContext& engine = EngineContext::of(recorder);
     const double* levels = slot.buffer.elementsAs<double>();
     double largest = 0.0;
     if (slot.buffer.elementSize() == 8)

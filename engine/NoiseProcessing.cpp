@@ -10,16 +10,10 @@ namespace {
 
 constexpr double NoiseGate = 2.0; // noise levels above it open or keep a clip
 
-EngineContext& engineOf(EventRecorder& recorder) {
-    engineAssert(recorder.context() != nullptr,
-                 "processing functions run on the EventRecorder of an EngineContext");
-    return *recorder.context();
-}
-
 } // namespace
 
 void procAudL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
-    ProcessingState& state = engineOf(recorder).processing;
+    ProcessingState& state = EngineContext::of(recorder).processing;
     const std::int32_t count = slot.window;
     if (count <= 0 || slot.buffer.elementSize() != 2 || slot.buffer.capacity() < count)
         return;
@@ -57,7 +51,7 @@ void procAudL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
 
 void audioDataFromRecorder(const std::int16_t* samples, std::int32_t frames, void* userData) {
     auto& recorder = *static_cast<EventRecorder*>(userData);
-    EngineContext& engine = engineOf(recorder);
+    EngineContext& engine = EngineContext::of(recorder);
     engine.audioSeen.store(true);
     if (frames <= 0)
         return;
