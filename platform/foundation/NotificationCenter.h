@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace foundation {
 
@@ -61,9 +59,10 @@ public:
     void post(std::string name, const void* object = nullptr, Dictionary userInfo = {});
     void post(const Notification& notification);
 
+    struct Registry;
+
 private:
-    std::mutex m_mutex;
-    std::vector<std::shared_ptr<Observation::Entry>> m_entries; // guarded by m_mutex
+    std::shared_ptr<Registry> m_registry;
 };
 
 } // namespace foundation

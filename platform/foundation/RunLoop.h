@@ -56,7 +56,8 @@ public:
     bool runUntil(const std::function<bool()>& condition, double seconds);
     // Runs every task and timer that is due now, then returns.
     void runPending();
-    // Makes run() and runFor() of this loop return after the current task. Thread-safe.
+    // Makes the innermost run(), runFor() or runUntil() of this loop return after the
+    // current turn; when the loop is not running, its next run returns at once. Thread-safe.
     void stop();
 
     // Keeps run() running while it lives, though no timer is scheduled (an input source).
@@ -72,34 +73,50 @@ public:
     };
 
     std::thread::id threadId() const { return m_threadId; }
-    Clock& clock() const { return m_clock; }
+    // The clock this loop's timers run on (the process-wide clock when the loop last turned).
+    Clock& clock() const;
+
+    struct TimerEntry;
 
 private:
     friend class Timer;
-    struct TimerEntry;
-    class Impl;
+    friend class Thread;
+    friend struct CurrentLoopHolder;
+    // Marks the loop's thread busy for a simulated clock while it lives.
+    struct RunScope {
+        RunLoop& loop;
+        explicit RunScope(RunLoop& running) : loop(running) { loop.enterRun(); }
+        ~RunScope() { loop.leaveRun(); }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+    };
 
-    explicit RunLoop(Clock& clock);
-    static std::shared_ptr<RunLoop> makeForCurrentThread();
+    RunLoop();
 
-    // Runs one turn: due timers and pending tasks, or waits until `deadline` for one.
-    // Returns false when nothing remains (no tasks, timers, sources) and run() should end.
-    bool runOnce(std::optional<double> deadline, const std::function<bool()>* condition);
-    std::optional<double> nextTimerDeadline() const;
-    void cancelTimer(std::uint64_t id);
+    // One turn: pending tasks and due timers, or else a wait until the next of them or
+    // `deadline`. Returns false when nothing remains that could ever wake the loop.
+    bool runOnce(std::optional<double> deadline);
+    bool runOnceWithoutWaiting();
+    void runPendingTurn();
+    void enterRun();
+    void leaveRun();
+    bool stopRequested() const;
+    void followSharedClock();
+    void cancelTimer(const std::shared_ptr<TimerEntry>& entry);
     void finish();
 
-    Clock& m_clock;
     std::thread::id m_threadId;
-    std::unique_ptr<ClockWaiter> m_waiter;
 
     mutable std::mutex m_mutex;
+    std::shared_ptr<Clock> m_clock;                    // guarded by m_mutex
+    std::unique_ptr<ClockWaiter> m_waiter;             // guarded by m_mutex
     std::vector<Task> m_tasks;                         // guarded by m_mutex
     std::vector<std::shared_ptr<TimerEntry>> m_timers; // guarded by m_mutex
-    std::uint64_t m_nextTimerId = 1;                   // guarded by m_mutex
     int m_sources = 0;                                 // guarded by m_mutex
     bool m_stopRequested = false;                      // guarded by m_mutex
     bool m_finished = false;                           // guarded by m_mutex
+    int m_runDepth = 0;                                // loop thread only
+    std::unique_ptr<ThreadWaiterScope> m_waiterScope;  // loop thread only, while running
 };
 
 // A scheduled timer; destroying it or calling cancel() stops it. Safe to cancel from any
@@ -119,7 +136,8 @@ public:
 
 private:
     friend class RunLoop;
-    Timer(std::weak_ptr<RunLoop> loop, std::shared_ptr<RunLoop::TimerEntry> entry);
+    Timer(std::weak_ptr<RunLoop> loop, std::shared_ptr<RunLoop::TimerEntry> entry)
+        : m_loop(std::move(loop)), m_entry(std::move(entry)) {}
 
     std::weak_ptr<RunLoop> m_loop;
     std::shared_ptr<RunLoop::TimerEntry> m_entry;

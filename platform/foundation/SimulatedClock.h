@@ -12,7 +12,8 @@ namespace foundation {
 // waits on this clock is waiting and at least one of them waits for a deadline no later
 // than the limit set by advance(): the clock then jumps straight to the earliest deadline
 // and wakes the threads waiting for it, so timers on several threads fire in time order.
-class SimulatedClock : public Clock {
+// Make it with std::make_shared and install it with Clock::setShared().
+class SimulatedClock : public Clock, public std::enable_shared_from_this<SimulatedClock> {
 public:
     // Starts at the given wall time (absolute), monotonic time 0.
     explicit SimulatedClock(double startAbsoluteTime = 0);
@@ -21,13 +22,12 @@ public:
     double now() const override;
     double monotonic() const override;
     std::unique_ptr<ClockWaiter> makeWaiter() override;
+    void allowUntil(double monotonicLimit) override;
 
-    // Lets time run up to `seconds` beyond the current limit and blocks the caller until the
-    // clock got there (the caller counts as waiting meanwhile). Run loops of the calling
-    // thread are not run: to run the current thread's loop meanwhile, use RunLoop::runFor.
+    // Lets time run `seconds` past now and blocks the caller until the clock got there (the
+    // caller counts as waiting meanwhile). The calling thread's run loop does not run
+    // meanwhile: to run it, use RunLoop::runFor instead.
     void advance(double seconds);
-    // Allows time to run up to monotonic time `limit` without blocking (used by run loops).
-    void allowUntil(double limit);
     // Moves the wall time by `seconds` without moving monotonic time or firing anything.
     void jumpWallClock(double seconds);
 
@@ -35,7 +35,7 @@ private:
     class Waiter;
     friend class Waiter;
 
-    void moveTimeIfIdle(std::unique_lock<std::mutex>& lock);
+    void moveTimeIfIdle();
 
     mutable std::mutex m_mutex;
     double m_monotonic = 0;

@@ -12,7 +12,7 @@ namespace foundation {
 // A thread of its own with its own run loop. The constructor returns once the loop exists,
 // so that work can be posted to it (and, on a simulated clock, so that the clock knows it).
 // `body` runs on the thread with its loop as argument; when none is given the thread runs
-// its loop until stopped or until nothing remains. The destructor stops the loop and joins.
+// its loop until stopped. The destructor stops the loop and joins.
 class Thread {
 public:
     using Body = std::function<void(RunLoop& loop)>;
