@@ -15,8 +15,13 @@ void apply(const std::string& name, const std::optional<std::string>& value) {
 } // namespace
 
 ScopedEnvironment::~ScopedEnvironment() {
+    restore();
+}
+
+void ScopedEnvironment::restore() {
     for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
         apply(saved->first, saved->second);
+    m_saved.clear();
 }
 
 ScopedEnvironment& ScopedEnvironment::set(const std::string& name, std::optional<std::string> value) {

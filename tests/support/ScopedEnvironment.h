@@ -18,6 +18,8 @@ public:
 
     // Sets name to value, or unsets it for nullopt.
     ScopedEnvironment& set(const std::string& name, std::optional<std::string> value);
+    // Puts every variable back now.
+    void restore();
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved; // oldest first
