@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/DataFile.h"
 #include "engine/EngineAssert.h"
 #include "engine/EventRecorder.h"
 #include "engine/ProcessingState.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace orvelle {

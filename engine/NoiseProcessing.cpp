@@ -1,3 +1,4 @@
+#include "engine/DataFile.h"
 #include "engine/EngineAssert.h"
 #include "engine/EngineContext.h"
 #include "engine/ProcessingFunctions.h"
@@ -46,6 +47,42 @@ void procAudL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
         state.audioData_stopRecord = false;
     } else if (state.audioData_haveNoize) {
         state.audioData_stopRecord = true;
+    }
+}
+
+void procSaveAudioData(EventRecorder& recorder, ProcessInfo& slot, std::int32_t) {
+    ProcessingState& state = EngineContext::of(recorder).processing;
+    auto* dataFile = static_cast<DataFile*>(slot.userData);
+    if (!state.audioData_haveNoize || !dataFile)
+        return;
+    const std::int32_t size = slot.buffer.capacity();
+    const std::int32_t hop = slot.hop;
+    if (slot.buffer.elementSize() != 2 || hop <= 0 || hop > size)
+        return;
+    const std::int16_t* samples = slot.buffer.elementsAs<std::int16_t>();
+    const std::int32_t position = slot.buffer.position();
+
+    if (state.audioData_firstFrame) {
+        // The whole buffer, oldest first: the second before the noise.
+        dataFile->createAudioFile();
+        dataFile->addAudioData(samples + position, size - position);
+        dataFile->addAudioData(samples, position);
+        state.audioData_firstFrame = false;
+    } else if (position >= hop) {
+        dataFile->addAudioData(samples + position - hop, hop);
+    } else {
+        dataFile->addAudioData(samples + size - (hop - position), hop - position);
+        dataFile->addAudioData(samples, position);
+    }
+
+    if (state.audioData_stopRecord) {
+        state.clipTailCounter -= hop;
+        if (state.clipTailCounter <= 0) {
+            dataFile->closeAudioFile();
+            state.audioData_haveNoize = false;
+        }
+    } else {
+        state.clipTailCounter = size;
     }
 }
 

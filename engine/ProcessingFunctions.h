@@ -32,6 +32,9 @@ void procCamL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t eventBit
 // Slot 5: the noise level of each 0.2-second window, emitted every sixth window, and the
 // noise gate that opens and ends clips.
 void procAudL1(EventRecorder& recorder, ProcessInfo& slot, std::int32_t eventBit);
+// Slot 6: writes noise clips into the slot's DataFile (its user data): the buffered second
+// before the noise as pre-roll, then one hop at a time until the tail after the noise ends.
+void procSaveAudioData(EventRecorder& recorder, ProcessInfo& slot, std::int32_t eventBit);
 // Slot 7: posts "EventRecorder" with "Mask" (the event bit) and "Data" (the event's bytes) on
 // the calling thread.
 void processSystemCallback(EventRecorder& recorder, ProcessInfo& slot, std::int32_t eventBit);

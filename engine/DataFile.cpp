@@ -1,0 +1,411 @@
+#include "engine/DataFile.h"
+
+#include "engine/EventRecorder.h"
+#include "engine/WaveClip.h"
+#include "platform/foundation/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace orvelle {
+namespace {
+
+constexpr const char* LogFileName = "eventlog.dat";
+constexpr const char* StatsFileName = "stats.dat";
+constexpr const char* ClipFileName = "tmp.wav";
+constexpr std::int32_t HeaderSize = 12;
+constexpr std::int32_t MissingValue = -1; // a column's value with no recent event
+constexpr std::int32_t RecordsUntilMissing = 10;
+constexpr std::int32_t ReadBlockRecords = 1024;
+constexpr std::int32_t LoggedKinds = 0x3F; // kinds 1 ... 32 are the ones a log can hold
+
+// The width of a kind's column as stored in every log, whatever the event table says now.
+std::int32_t storedColumnSize(std::int32_t bit) {
+    switch (bit) {
+    case ER_EVENT_CAMERA_CHANGE:
+    case ER_EVENT_NOISE_LEVEL:
+    case ER_EVENT_ACTIVITY:
+    case ER_EVENT_MOTION_LEVEL:
+    case ER_EVENT_RECENT_MOTION:
+        return 8;
+    case ER_EVENT_ACCELERATION:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+bool isValidLogMask(std::int32_t mask) {
+    return (mask & ~LoggedKinds) == 0;
+}
+
+void putInt32(std::uint8_t* at, std::int32_t value) {
+    auto bits = std::uint32_t(value);
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+}
+
+void putDouble(std::uint8_t* at, double value) {
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+}
+
+std::int32_t getInt32(const std::uint8_t* at) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t(at[i]) << (8 * i);
+    return std::int32_t(bits);
+}
+
+double getDouble(const std::uint8_t* at) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= std::uint64_t(at[i]) << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+// Writes all of bytes; false (with errno set) when the file took fewer.
+bool writeFully(int file, const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = ::write(file, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+    }
+    return true;
+}
+
+// Reads up to count bytes, stopping only at the end of the file; returns the bytes read or -1.
+ssize_t readFully(int file, std::uint8_t* bytes, std::size_t count) {
+    std::size_t total = 0;
+    while (total < count) {
+        ssize_t got = ::read(file, bytes + total, count - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += std::size_t(got);
+    }
+    return ssize_t(total);
+}
+
+// A file descriptor closed when it goes.
+class ReadFile {
+public:
+    explicit ReadFile(const std::filesystem::path& path)
+        : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadFile() {
+        if (m_file >= 0)
+            ::close(m_file);
+    }
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+    int get() const { return m_file; }
+    explicit operator bool() const { return m_file >= 0; }
+
+private:
+    int m_file;
+};
+
+foundation::Result<NightLogHeader> readLogHeader(const ReadFile& file) {
+    std::uint8_t bytes[HeaderSize];
+    ssize_t got = readFully(file.get(), bytes, sizeof bytes);
+    if (got < 0)
+        return foundation::Error::fromErrno("read night log header", errno);
+    if (got < HeaderSize)
+        return foundation::Error(fmt::format("read night log header: only {} of {} bytes", got, HeaderSize));
+    NightLogHeader header{getDouble(bytes), getInt32(bytes + 8)};
+    if (!isValidLogMask(header.eventMask))
+        return foundation::Error(
+            fmt::format("read night log header: unknown column mask {:#x}", header.eventMask));
+    return header;
+}
+
+std::array<std::uint8_t, SleepStats::FileSize> encodeStats(const SleepStats& stats) {
+    std::array<std::uint8_t, SleepStats::FileSize> bytes{};
+    putInt32(&bytes[0], stats.cycles);
+    putInt32(&bytes[4], stats.lengthSeconds);
+    for (int i = 0; i < SleepStats::MaxCycles; ++i)
+        putInt32(&bytes[std::size_t(8 + 4 * i)], stats.cycleMinutes[std::size_t(i)]);
+    putDouble(&bytes[228], stats.score);
+    putInt32(&bytes[236], stats.gmtOffset);
+    return bytes;
+}
+
+SleepStats decodeStats(const std::uint8_t* bytes) {
+    SleepStats stats;
+    stats.cycles = getInt32(bytes);
+    stats.lengthSeconds = getInt32(bytes + 4);
+    for (int i = 0; i < SleepStats::MaxCycles; ++i)
+        stats.cycleMinutes[std::size_t(i)] = getInt32(bytes + 8 + 4 * i);
+    stats.score = getDouble(bytes + 228);
+    stats.gmtOffset = getInt32(bytes + 236);
+    return stats;
+}
+
+} // namespace
+
+DataFile::DataFile(std::filesystem::path folderPath, double startTime) : m_folderPath(std::move(folderPath)) {
+    m_header.startTime = startTime;
+}
+
+DataFile::~DataFile() {
+    closeAll();
+}
+
+void DataFile::_processSaveInfo(EventRecorder&, ProcessInfo& slot, std::int32_t eventBit) {
+    if (slot.userData)
+        static_cast<DataFile*>(slot.userData)->processSaveInfo(slot, eventBit);
+}
+
+bool DataFile::openLog(std::int32_t slotMask) {
+    if (m_logStopped)
+        return false;
+    std::filesystem::path path = m_folderPath / LogFileName;
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (file < 0)
+        return false; // the next event tries again
+    struct stat status {};
+    m_logLength = ::fstat(file, &status) == 0 ? std::int64_t(status.st_size) : 0;
+
+    m_audioFile.reset();
+    m_recordCount = 0;
+    m_recordSize = 0;
+    m_columns.clear();
+    // Audio samples and camera frames are never logged: a column holds one value.
+    std::int32_t mask = slotMask & LoggedKinds;
+    for (std::int32_t bit = 1; bit <= ER_EVENT_CAMERA_FRAME; bit <<= 1) {
+        if (!(mask & bit))
+            continue;
+        std::int32_t size = storedColumnSize(bit);
+        m_columns.push_back({EventInfo{bit, size}, m_recordSize / 8, 100, true});
+        m_recordSize += size;
+    }
+    m_record.assign(std::size_t(m_recordSize / 8), 0.0);
+    m_recordBytes.assign(std::size_t(m_recordSize), 0);
+    m_header.eventMask = mask;
+
+    std::uint8_t header[HeaderSize];
+    putDouble(header, m_header.startTime);
+    putInt32(header + 8, m_header.eventMask);
+    m_logFile = file;
+    if (!writeFully(file, header, sizeof header)) {
+        stopLogging(errno);
+        return false;
+    }
+    m_logLength += HeaderSize;
+    return true;
+}
+
+void DataFile::processSaveInfo(const ProcessInfo& slot, std::int32_t eventBit) {
+    if (m_logFile < 0 && !openLog(slot.eventMask))
+        return;
+    if (slot.buffer.elementSize() < 8)
+        return;
+    double value;
+    std::memcpy(&value, slot.buffer.data(), sizeof value);
+    auto column = std::find_if(m_columns.begin(), m_columns.end(),
+                               [&](const RecordItemInfo& item) { return item.eventInfo.mask == eventBit; });
+    if (column == m_columns.end())
+        return;
+    double& stored = m_record[std::size_t(column->offset)];
+    if (column->fresh || value > stored) {
+        stored = value;
+        column->fresh = false;
+    }
+    column->sinceEvent = 0;
+}
+
+void DataFile::writeSample() {
+    if (m_logFile < 0)
+        return;
+    for (RecordItemInfo& column : m_columns) {
+        if (column.sinceEvent < RecordsUntilMissing + 1)
+            ++column.sinceEvent;
+        if (column.sinceEvent > RecordsUntilMissing)
+            m_record[std::size_t(column.offset)] = MissingValue;
+    }
+    for (std::size_t i = 0; i < m_record.size(); ++i)
+        putDouble(&m_recordBytes[i * 8], m_record[i]);
+    if (!writeFully(m_logFile, m_recordBytes.data(), m_recordBytes.size())) {
+        stopLogging(errno);
+        return;
+    }
+    // The record is on the disk before the next second: a power cut loses at most the
+    // record being written. A failing sync leaves the record in the kernel's hands.
+    (void)::fdatasync(m_logFile);
+    m_logLength += m_recordSize;
+    ++m_recordCount;
+    for (RecordItemInfo& column : m_columns)
+        column.fresh = true;
+}
+
+void DataFile::stopLogging(int errorNumber) {
+    // A partly written record would shift every later one: cut the log back to its last
+    // whole record and write no more this night.
+    std::filesystem::path path = m_folderPath / LogFileName;
+    if (::ftruncate(m_logFile, m_logLength) != 0)
+        foundation::logf("cut night log {} back: {}", path.string(), std::strerror(errno));
+    foundation::logf("write night log {}: {}; the log ends after record {}", path.string(),
+                     std::strerror(errorNumber), m_recordCount);
+    closeLog();
+    m_logStopped = true;
+}
+
+void DataFile::closeLog() {
+    if (m_logFile >= 0)
+        ::close(m_logFile);
+    m_logFile = -1;
+}
+
+void DataFile::createAudioFile() {
+    if (m_logFile < 0)
+        return;
+    closeAudioFile();
+    m_audioPackets = 0;
+    m_clipStart = std::max(m_recordCount - 1, 0);
+    auto clip = WaveClip::create(m_folderPath / ClipFileName, NoiseClipSampleRate);
+    // A clip that cannot be created is skipped: its writes do nothing.
+    if (clip)
+        m_audioFile = std::move(*clip);
+}
+
+void DataFile::addAudioData(const std::int16_t* samples, std::int32_t count) {
+    if (!m_audioFile)
+        return;
+    m_audioPackets += std::int32_t(m_audioFile->write(samples, count));
+}
+
+void DataFile::closeAudioFile() {
+    if (!m_audioFile)
+        return;
+    auto closed = m_audioFile->close();
+    m_audioFile.reset();
+    std::filesystem::path clip = m_folderPath / ClipFileName;
+    std::error_code error;
+    if (!closed || m_recordCount - m_clipStart < 3) {
+        std::filesystem::remove(clip, error);
+        return;
+    }
+    std::filesystem::rename(clip, m_folderPath / fmt::format("audio-{}-{}.wav", m_clipStart, m_recordCount),
+                            error);
+    if (error)
+        foundation::logf("name clip in {}: {}", m_folderPath.string(), error.message());
+}
+
+void DataFile::closeAll() {
+    closeAudioFile();
+    closeLog();
+    m_record.clear();
+    m_record.shrink_to_fit();
+}
+
+foundation::Result<void> DataFile::readHeader() {
+    ReadFile file(m_folderPath / LogFileName);
+    if (!file)
+        return foundation::Error::fromErrno("open night log", errno);
+    auto header = readLogHeader(file);
+    if (!header)
+        return header.error();
+    m_header = *header;
+    return {};
+}
+
+std::vector<double> DataFile::readEventData(std::int32_t bit) {
+    ReadFile file(m_folderPath / LogFileName);
+    if (!file)
+        return {};
+    auto header = readLogHeader(file);
+    if (!header)
+        return {};
+    m_header = *header;
+    std::int32_t width = storedColumnSize(bit);
+    if (width == 0 || !(m_header.eventMask & bit))
+        return {};
+    std::int32_t recordSize = 0, columnOffset = 0;
+    for (std::int32_t kind = 1; kind & LoggedKinds; kind <<= 1) {
+        if (!(m_header.eventMask & kind))
+            continue;
+        if (kind < bit)
+            columnOffset += storedColumnSize(kind);
+        recordSize += storedColumnSize(kind);
+    }
+
+    std::vector<double> values;
+    struct stat status {};
+    if (::fstat(file.get(), &status) == 0 && status.st_size > HeaderSize)
+        values.reserve(std::size_t((status.st_size - HeaderSize) / recordSize));
+    std::vector<std::uint8_t> block(std::size_t(recordSize) * ReadBlockRecords);
+    for (;;) {
+        ssize_t got = readFully(file.get(), block.data(), block.size());
+        if (got <= 0)
+            break;
+        std::size_t records = std::size_t(got) / std::size_t(recordSize);
+        for (std::size_t i = 0; i < records; ++i)
+            values.push_back(getDouble(&block[i * std::size_t(recordSize) + std::size_t(columnOffset)]));
+        if (std::size_t(got) < block.size())
+            break; // the end of the file; an incomplete last record is left out
+    }
+    return values;
+}
+
+bool DataFile::readStats() {
+    ReadFile file(m_folderPath / StatsFileName);
+    if (!file)
+        return false;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || status.st_size != SleepStats::FileSize)
+        return false;
+    std::uint8_t bytes[SleepStats::FileSize + 1];
+    if (readFully(file.get(), bytes, sizeof bytes) != SleepStats::FileSize)
+        return false;
+    SleepStats stats = decodeStats(bytes);
+    // Records from other installations or a damaged disk: impossible values count as absent.
+    if (stats.cycles < 0 || stats.cycles > SleepStats::MaxCycles || stats.lengthSeconds < 0)
+        return false;
+    m_stats = stats;
+    return true;
+}
+
+foundation::Result<void> DataFile::writeStats() {
+    auto bytes = encodeStats(m_stats);
+    std::filesystem::path path = m_folderPath / StatsFileName;
+    std::filesystem::path partial = m_folderPath / "stats.dat.partial";
+    int file = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0)
+        return foundation::Error::fromErrno(fmt::format("write {}", path.string()), errno);
+    bool written = writeFully(file, bytes.data(), bytes.size());
+    int writeError = errno;
+    ::close(file);
+    std::error_code error;
+    if (!written) {
+        std::filesystem::remove(partial, error);
+        return foundation::Error::fromErrno(fmt::format("write {}", path.string()), writeError);
+    }
+    std::filesystem::rename(partial, path, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return foundation::Error(fmt::format("write {}: {}", path.string(), error.message()));
+    }
+    return {};
+}
+
+} // namespace orvelle

@@ -1,0 +1,353 @@
+#include "engine/DataFile.h"
+#include "engine/EventRecorder.h"
+#include "platform/foundation/Log.h"
+#include "tests/engine/NightFiles.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace orvelle;
+using engine_testing::Bytes;
+using engine_testing::fileNames;
+using engine_testing::readFile;
+using engine_testing::writeFile;
+
+namespace {
+
+constexpr double StartTime = 740000000.5;
+
+// A night being recorded: slot 8 of a bare pipeline bound to a DataFile in a fresh folder.
+class RecordingNight {
+public:
+    explicit RecordingNight(std::int32_t mask) : file(folder.path(), StartTime) {
+        recorder.configProcess(8, DataFile::_processSaveInfo, &file, mask, 1, 1, 1);
+    }
+
+    void offer(std::int32_t bit, double value) {
+        double event[3] = {value, 0.125, 0.25};
+        recorder.addEvent(bit, event, bit == ER_EVENT_ACCELERATION ? 24 : 8);
+    }
+
+    std::filesystem::path logPath() const { return folder.path() / "eventlog.dat"; }
+    std::vector<std::uint8_t> logBytes() const { return readFile(logPath()); }
+
+    // The records after the header, as the first double of each column of width 8 or 24.
+    std::vector<double> column(std::int32_t bit) { return file.readEventData(bit); }
+
+    testing_support::TemporaryDirectory folder;
+    DataFile file;
+    EventRecorder recorder;
+};
+
+std::vector<std::uint8_t> header(std::int32_t mask) {
+    return Bytes().float64(StartTime).int32(mask).data;
+}
+
+std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(DataFile, RecordLayoutFollowsTheMaskInBitOrder) {
+    struct Case {
+        std::int32_t mask;
+        std::vector<std::uint8_t> record;
+    };
+    // Noise 3.5, activity 0.25, level 2.0, acceleration x 0.5 (y and z are not logged).
+    const Case cases[] = {
+        {0x0E, Bytes().float64(3.5).float64(0.25).float64(2.0).data},
+        {0x0C, Bytes().float64(0.25).float64(2.0).data},
+        {0x2C, Bytes().float64(0.25).float64(2.0).float64(0.5).zeros(16).data},
+        {0x02, Bytes().float64(3.5).data},
+    };
+    for (const Case& testCase : cases) {
+        RecordingNight night(testCase.mask);
+        night.offer(ER_EVENT_ACCELERATION, 0.5);
+        night.offer(ER_EVENT_NOISE_LEVEL, 3.5);
+        night.offer(ER_EVENT_MOTION_LEVEL, 2.0);
+        night.offer(ER_EVENT_ACTIVITY, 0.25);
+        night.offer(ER_EVENT_RECENT_MOTION, 1.0);
+        night.file.writeSample();
+        EXPECT_EQ(night.file.recordSize(), std::int32_t(testCase.record.size())) << testCase.mask;
+        EXPECT_EQ(night.logBytes(), concat(header(testCase.mask), testCase.record)) << testCase.mask;
+    }
+}
+
+TEST(DataFile, ColumnsKeepTheLargestValueRepeatItAndFallToMinusOne) {
+    RecordingNight night(0x06);
+    night.offer(ER_EVENT_ACTIVITY, 0.3);
+    night.file.writeSample(); // record 1: no noise value yet
+    for (double value : {0.1, 0.7, 0.2})
+        night.offer(ER_EVENT_ACTIVITY, value);
+    night.offer(ER_EVENT_NOISE_LEVEL, 4.0);
+    night.file.writeSample(); // record 2
+    for (int i = 0; i < 10; ++i)
+        night.file.writeSample(); // records 3 ... 12 without values
+    night.offer(ER_EVENT_NOISE_LEVEL, -3.0);
+    night.offer(ER_EVENT_NOISE_LEVEL, -5.0);
+    night.offer(ER_EVENT_ACTIVITY, 0.2);
+    night.file.writeSample(); // record 13: a fresh column takes any value, then the largest wins
+
+    std::vector<double> noise = {-1.0, 4.0};
+    std::vector<double> activity = {0.3, 0.7};
+    for (int i = 0; i < 9; ++i) {
+        noise.push_back(4.0);
+        activity.push_back(0.7);
+    }
+    noise.insert(noise.end(), {-1.0, -3.0});
+    activity.insert(activity.end(), {-1.0, 0.2});
+    EXPECT_EQ(night.column(ER_EVENT_NOISE_LEVEL), noise);
+    EXPECT_EQ(night.column(ER_EVENT_ACTIVITY), activity);
+}
+
+TEST(DataFile, NoiseLevelsEvery1Point2SecondsNeverFallToMinusOne) {
+    RecordingNight night(0x06);
+    night.offer(ER_EVENT_ACTIVITY, 0.0);
+    // Noise levels at 1.2-second steps, records every second.
+    int nextNoise = 12; // tenths of a second
+    for (int tenth = 0; tenth < 600; ++tenth) {
+        if (tenth == nextNoise) {
+            night.offer(ER_EVENT_NOISE_LEVEL, tenth / 10.0);
+            nextNoise += 12;
+        }
+        if (tenth % 10 == 9)
+            night.file.writeSample();
+    }
+    std::vector<double> noise = night.column(ER_EVENT_NOISE_LEVEL);
+    ASSERT_EQ(noise.size(), 60u);
+    EXPECT_EQ(noise[0], -1.0);
+    EXPECT_EQ(noise[1], 1.2);
+    EXPECT_EQ(noise[2], 2.4);
+    EXPECT_EQ(noise[3], 3.6);
+    EXPECT_EQ(noise[4], 4.8);
+    EXPECT_EQ(noise[5], 4.8) << "repeated in a second without a value";
+    for (std::size_t i = 1; i < noise.size(); ++i)
+        EXPECT_GT(noise[i], 0.0) << i;
+}
+
+TEST(DataFile, EveryRecordIsInTheFileWhenWriteSampleReturns) {
+    RecordingNight night(0x0C);
+    night.offer(ER_EVENT_ACTIVITY, 0.5);
+    for (int i = 1; i <= 3; ++i) {
+        night.file.writeSample();
+        EXPECT_EQ(std::filesystem::file_size(night.logPath()), 12u + 16u * std::uintmax_t(i));
+    }
+}
+
+TEST(DataFile, ShortWriteCutsTheLogBackToWholeRecordsAndStopsIt) {
+    RecordingNight night(0x0C);
+    night.offer(ER_EVENT_ACTIVITY, 0.5);
+    night.file.writeSample();
+    night.file.writeSample();
+    night.file.writeSample();
+
+    // The disk fills up 5 bytes into the fourth record.
+    std::vector<std::string> lines;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+        rlimit limit = saved;
+        limit.rlim_cur = 12 + 16 * 3 + 5;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        night.file.writeSample();
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, savedSignal);
+
+    EXPECT_EQ(std::filesystem::file_size(night.logPath()), 12u + 16u * 3);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the log ends after record 3"), std::string::npos) << lines[0];
+    EXPECT_EQ(night.file.recordCount(), 3);
+    EXPECT_FALSE(night.file.isLogOpen());
+
+    // Later events and seconds of the night leave the file as it is.
+    night.offer(ER_EVENT_ACTIVITY, 0.9);
+    night.file.writeSample();
+    EXPECT_EQ(std::filesystem::file_size(night.logPath()), 12u + 16u * 3);
+    EXPECT_EQ(night.column(ER_EVENT_ACTIVITY), (std::vector<double>{0.5, 0.5, 0.5}));
+}
+
+TEST(DataFile, LogIsOpenedByTheFirstEventOfAListenedKind) {
+    RecordingNight night(0x0C);
+    night.file.writeSample();
+    night.offer(ER_EVENT_NOISE_LEVEL, 1.0);
+    EXPECT_FALSE(std::filesystem::exists(night.logPath()));
+    night.offer(ER_EVENT_MOTION_LEVEL, 1.0);
+    EXPECT_EQ(night.logBytes(), header(0x0C));
+}
+
+TEST(DataFile, ClipsAreNamedByTheirRecordsOrDeletedWhenShorterThanThree) {
+    RecordingNight night(0x0C);
+    night.file.createAudioFile();
+    EXPECT_FALSE(night.file.hasAudioFile()) << "no clip before the log is open";
+
+    night.offer(ER_EVENT_ACTIVITY, 0.5);
+    std::vector<std::int16_t> samples(1000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(i * 37 - 9000);
+
+    // Opened before the first record: its first index is 0.
+    night.file.createAudioFile();
+    ASSERT_TRUE(night.file.hasAudioFile());
+    EXPECT_EQ(fileNames(night.folder.path()), (std::vector<std::string>{"eventlog.dat", "tmp.wav"}));
+    night.file.addAudioData(samples.data(), 600);
+    night.file.addAudioData(samples.data() + 600, 400);
+    EXPECT_EQ(night.file.audioPackets(), 1000);
+    for (int i = 0; i < 3; ++i)
+        night.file.writeSample();
+    night.file.closeAudioFile();
+
+    // A clip spans the record that was being filled when it opened and every record written
+    // until it closed. Two records: deleted. Three: kept.
+    night.file.createAudioFile();
+    night.file.writeSample();
+    night.file.closeAudioFile();
+    night.file.createAudioFile();
+    night.file.writeSample();
+    night.file.writeSample();
+    night.file.closeAudioFile();
+
+    EXPECT_EQ(fileNames(night.folder.path()),
+              (std::vector<std::string>{"audio-0-3.wav", "audio-3-6.wav", "eventlog.dat"}));
+    auto wave = engine_testing::readWave(night.folder.path() / "audio-0-3.wav");
+    EXPECT_EQ(wave.format, 1);
+    EXPECT_EQ(wave.channels, 1);
+    EXPECT_EQ(wave.sampleRate, 22050);
+    EXPECT_EQ(wave.bitsPerSample, 16);
+    EXPECT_EQ(wave.samples, samples);
+}
+
+TEST(DataFile, ReadEventDataGivesWholeRecordsOfPresentColumns) {
+    RecordingNight night(0x2C);
+    for (int i = 0; i < 5; ++i) {
+        night.offer(ER_EVENT_ACTIVITY, i * 0.5);
+        night.offer(ER_EVENT_MOTION_LEVEL, i % 3);
+        night.offer(ER_EVENT_ACCELERATION, -i * 0.25);
+        night.file.writeSample();
+    }
+    night.file.closeAll();
+    // The readers' column widths do not follow later changes of the event table.
+    configEvent(ER_EVENT_ACCELERATION, 8);
+    DataFile reader(night.folder.path(), 0);
+    EXPECT_EQ(reader.readEventData(ER_EVENT_MOTION_LEVEL), (std::vector<double>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(reader.readEventData(ER_EVENT_ACCELERATION),
+              (std::vector<double>{0, -0.25, -0.5, -0.75, -1.0}));
+    configEvent(ER_EVENT_ACCELERATION, 24);
+    EXPECT_TRUE(reader.readEventData(ER_EVENT_NOISE_LEVEL).empty());
+    EXPECT_TRUE(reader.readEventData(0x0C).empty());
+    ASSERT_TRUE(reader.readHeader());
+    EXPECT_EQ(reader.header().startTime, StartTime);
+    EXPECT_EQ(reader.header().eventMask, 0x2C);
+
+    // A log cut in the middle of its last record gives only the whole ones.
+    std::filesystem::resize_file(night.logPath(), 12 + 40 * 3 + 17);
+    EXPECT_EQ(reader.readEventData(ER_EVENT_ACTIVITY), (std::vector<double>{0, 0.5, 1.0}));
+}
+
+TEST(DataFile, LongLogsAreReadAcrossBlocks) {
+    Bytes log;
+    log.float64(StartTime).int32(0x06);
+    std::vector<double> expected;
+    for (int i = 0; i < 2500; ++i) {
+        log.float64(-i).float64(i * 0.5);
+        expected.push_back(i * 0.5);
+    }
+    testing_support::TemporaryDirectory folder;
+    writeFile(folder.path() / "eventlog.dat", log.data);
+    DataFile reader(folder.path(), 0);
+    EXPECT_EQ(reader.readEventData(ER_EVENT_ACTIVITY), expected);
+}
+
+TEST(DataFile, DamagedLogsGiveNoColumn) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool headerReads;
+    };
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"shorter than its header", Bytes().float64(StartTime).zeros(3).data, false},
+        {"audio column", Bytes().float64(StartTime).int32(0x44).float64(1).float64(2).data, false},
+        {"camera frame column", Bytes().float64(StartTime).int32(0x84).float64(1).data, false},
+        {"unknown bit", Bytes().float64(StartTime).int32(0x104).float64(1).data, false},
+        {"negative mask", Bytes().float64(StartTime).int32(-4).float64(1).data, false},
+        {"no columns", Bytes().float64(StartTime).int32(0).float64(1).data, true},
+        {"header only", Bytes().float64(StartTime).int32(0x04).data, true},
+        {"half a record", Bytes().float64(StartTime).int32(0x04).zeros(4).data, true},
+    };
+    for (const Case& testCase : cases) {
+        testing_support::TemporaryDirectory folder;
+        writeFile(folder.path() / "eventlog.dat", testCase.bytes);
+        DataFile reader(folder.path(), 0);
+        EXPECT_EQ(bool(reader.readHeader()), testCase.headerReads) << testCase.name;
+        for (std::int32_t bit = 1; bit <= 128; bit <<= 1)
+            EXPECT_TRUE(reader.readEventData(bit).empty()) << testCase.name << " bit " << bit;
+    }
+    testing_support::TemporaryDirectory empty;
+    DataFile reader(empty.path(), 0);
+    EXPECT_FALSE(reader.readHeader());
+    EXPECT_TRUE(reader.readEventData(ER_EVENT_ACTIVITY).empty());
+}
+
+TEST(DataFile, StatsAreStoredInTheirFixedLayout) {
+    testing_support::TemporaryDirectory folder;
+    DataFile file(folder.path(), 0);
+    SleepStats& stats = file.stats();
+    stats.cycles = 2;
+    stats.lengthSeconds = 28800;
+    stats.cycleMinutes[0] = 95;
+    stats.cycleMinutes[1] = 110;
+    stats.cycleMinutes[54] = 30;
+    stats.score = 1234.5;
+    stats.gmtOffset = -18000;
+    ASSERT_TRUE(file.writeStats());
+
+    Bytes expected;
+    expected.int32(2).int32(28800).int32(95).int32(110).zeros(52 * 4).int32(30).float64(1234.5).int32(-18000);
+    EXPECT_EQ(readFile(folder.path() / "stats.dat"), expected.data);
+    EXPECT_EQ(fileNames(folder.path()), std::vector<std::string>{"stats.dat"});
+
+    DataFile reader(folder.path(), 0);
+    ASSERT_TRUE(reader.readStats());
+    EXPECT_EQ(reader.stats(), stats);
+}
+
+TEST(DataFile, DamagedStatsAreTreatedAsAbsent) {
+    auto record = [](std::int32_t cycles, std::int32_t length) {
+        return Bytes().int32(cycles).int32(length).zeros(55 * 4).float64(1.0).int32(0).data;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"valid", record(3, 20000), true},
+        {"55 cycles", record(55, 100000), true},
+        {"no cycles", record(0, 0), true},
+        {"239 bytes", Bytes().zeros(239).data, false},
+        {"241 bytes", Bytes().zeros(241).data, false},
+        {"empty", {}, false},
+        {"56 cycles", record(56, 20000), false},
+        {"negative cycles", record(-1, 20000), false},
+        {"negative length", record(2, -5), false},
+    };
+    for (const Case& testCase : cases) {
+        testing_support::TemporaryDirectory folder;
+        writeFile(folder.path() / "stats.dat", testCase.bytes);
+        DataFile reader(folder.path(), 0);
+        EXPECT_EQ(reader.readStats(), testCase.valid) << testCase.name;
+        if (!testCase.valid) {
+            EXPECT_EQ(reader.stats(), SleepStats{}) << testCase.name;
+        }
+    }
+}
