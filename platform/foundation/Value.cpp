@@ -1,6 +1,6 @@
 #include "platform/foundation/Value.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -113,6 +113,12 @@ void Dictionary::rebuildIndex() {
         m_index.emplace(m_entries[i].first, i);
 }
 
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
+
 Value::Value(std::shared_ptr<Archivable> object) {
     if (object)
         m_storage = std::move(object);
@@ -145,9 +151,8 @@ std::int64_t Value::intValue() const {
     case Type::Real:
         return clampToInt64(std::get<double>(m_storage));
     case Type::String: {
-        errno = 0;
-        long long parsed = std::strtoll(skipSpace(std::get<std::string>(m_storage)), nullptr, 10);
-        return errno == ERANGE ? 0 : parsed;
+        // Out of range, strtoll gives the nearest limit, as a number would be clamped.
+        return std::strtoll(skipSpace(std::get<std::string>(m_storage)), nullptr, 10);
     }
     default:
         return 0;
@@ -163,9 +168,16 @@ double Value::doubleValue() const {
     case Type::Real:
         return std::get<double>(m_storage);
     case Type::String: {
-        // strtod honours the C locale's decimal point, which is what stored text uses.
-        double parsed = std::strtod(skipSpace(std::get<std::string>(m_storage)), nullptr);
-        return std::isfinite(parsed) ? parsed : 0.0;
+        // Stored text always has a decimal point, whatever the user's locale: from_chars
+        // reads it the same everywhere (strtod would follow LC_NUMERIC, and read hex too).
+        const std::string& text = std::get<std::string>(m_storage);
+        const char* cursor = skipSpace(text);
+        const char* end = text.c_str() + text.size();
+        if (*cursor == '+' && cursor[1] != '-')
+            ++cursor;
+        double parsed = 0.0;
+        auto [stop, error] = std::from_chars(cursor, end, parsed);
+        return error == std::errc() && std::isfinite(parsed) ? parsed : 0.0;
     }
     default:
         return 0.0;

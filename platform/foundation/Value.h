@@ -93,6 +93,14 @@ public:
     Value(Dictionary value) : m_storage(std::move(value)) {}
     Value(std::shared_ptr<Archivable> object);
 
+    // Defined out of line: inlined variant copies and moves set off g++ 12's false
+    // "may be used uninitialized" warnings in callers' code.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
     Type type() const { return static_cast<Type>(m_storage.index()); }
     bool isNull() const { return type() == Type::Null; }
     bool isNumber() const { return type() == Type::Bool || type() == Type::Integer || type() == Type::Real; }
@@ -159,7 +167,13 @@ public:
     virtual ~Archivable() = default;
     // The class name written into archives ("SoundItemBuildIn").
     virtual std::string className() const = 0;
-    // The object's fields as a dictionary of keyed values, as the archiver writes them.
+    // The class and its ancestors, nearest first, ending in "NSObject": the archive's
+    // "$classes" list, which a reader walks when it does not know the class itself.
+    virtual std::vector<std::string> classHierarchy() const { return {className(), "NSObject"}; }
+    // The object's fields as a dictionary of keyed values, as the archiver writes them:
+    // numbers and bools are stored in the object's own entry, everything else (strings,
+    // data, dates, arrays, dictionaries, other objects) as a reference; a null field is
+    // stored as the archive's null reference.
     virtual Dictionary encode() const = 0;
     // Objects compare by their class and encoded fields unless a class says otherwise.
     virtual bool isEqual(const Archivable& other) const;
