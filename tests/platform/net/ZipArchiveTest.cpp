@@ -1,5 +1,6 @@
 #include "platform/net/ZipArchive.h"
 
+#include "tests/support/Compression.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -49,7 +50,7 @@ public:
     void addLying(const std::string& name, std::string_view content, std::uint64_t declaredSize,
                   uLong declaredCrc) {
         open(name, {}, Z_DEFLATED, 1, nullptr, 0);
-        write(rawDeflate(content));
+        write(testing_support::compressed(content, testing_support::DeflateFormat::raw));
         EXPECT_EQ(zipCloseFileInZipRaw64(m_zip, declaredSize, declaredCrc), ZIP_OK);
     }
     void close() {
@@ -75,20 +76,6 @@ private:
     }
     void write(std::string_view content) {
         EXPECT_EQ(zipWriteInFileInZip(m_zip, content.data(), static_cast<unsigned>(content.size())), ZIP_OK);
-    }
-    static std::string rawDeflate(std::string_view content) {
-        z_stream stream{};
-        EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
-                  Z_OK);
-        std::string output(deflateBound(&stream, content.size()), '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-        stream.avail_in = static_cast<uInt>(content.size());
-        stream.next_out = reinterpret_cast<Bytef*>(output.data());
-        stream.avail_out = static_cast<uInt>(output.size());
-        EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-        output.resize(stream.total_out);
-        deflateEnd(&stream);
-        return output;
     }
 
     zipFile m_zip;
