@@ -11,12 +11,14 @@
 namespace foundation {
 
 // Property lists in the binary ("bplist00") and XML forms, read into and written from
-// Values. Dates are absolute time; a UID (as keyed archives use) reads as the dictionary
-// {"CF$UID": n}, and such a one-key dictionary is written back as a UID. Objects and null
-// cannot be stored in a property list. Input is never trusted: nesting deeper than
-// maximumDepth, more than maximumNodes values or maximumBytes of strings and data (after
-// shared references are expanded), reference cycles and out-of-range offsets are refused
-// with an Error. Safe from any thread.
+// Values. Dates are absolute time, to the microsecond in binary and to the second in XML,
+// from 1933 to 2069 (what libplist can hold). An integer above the signed 64-bit range
+// reads as a real. A UID (as keyed archives use) reads as the dictionary {"CF$UID": n},
+// and such a one-key dictionary is written back as a UID. Objects and null cannot be
+// stored in a property list, nor strings that are not UTF-8 or hold a NUL character.
+// Input is never trusted: nesting deeper than maximumDepth, more than maximumNodes values
+// or maximumBytes of strings and data (after shared references are expanded), reference
+// cycles and out-of-range offsets are refused with an Error. Safe from any thread.
 class PropertyList {
 public:
     enum class Format { Binary, Xml };

@@ -148,8 +148,6 @@ Result<BinaryLayout> readLayout(std::span<const std::uint8_t> bytes,
     if (layout.offsetTable <= headerSize || layout.offsetTable > tableEnd ||
         layout.objectCount > (tableEnd - layout.offsetTable) / layout.offsetSize)
         return binaryError("offset table outside the file");
-    if (layout.referenceSize < 8 && layout.objectCount > (std::uint64_t(1) << (8 * layout.referenceSize)))
-        return binaryError("more objects than references can name");
     return layout;
 }
 

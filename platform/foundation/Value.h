@@ -161,7 +161,7 @@ inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const {
 }
 
 // Base of the application's own classes that can sit in a Value and travel through keyed
-// archives. A class registers its decoder under its class name (see KeyedArchive.h).
+// archives. A class registers its decoder under its class name (see ArchiveClassRegistry.h).
 class Archivable {
 public:
     virtual ~Archivable() = default;
