@@ -1,5 +1,7 @@
 #include "platform/foundation/StringsFile.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -27,24 +29,6 @@ int countLineBreak(const std::u32string& text, std::size_t index) {
 
 Error lineError(int line, std::string_view message) {
     return Error(fmt::format("line {}: {}", line, message));
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 bool isSurrogate(char32_t c) {

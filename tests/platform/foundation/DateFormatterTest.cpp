@@ -1,8 +1,8 @@
 #include "platform/foundation/DateFormatter.h"
 
-#include "tests/platform/foundation/TimeTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
+#include "tests/support/UtcDate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ using foundation::Date;
 using foundation::DateFormatter;
 using foundation::TimeZone;
 using Style = foundation::DateFormatter::Style;
-using time_test::utc;
+using testing_support::utcDate;
 
-const Date sundayAfternoon = utc(2024, 3, 31, 10, 34, 56); // 12:34:56 in Berlin, 06:34:56 in New York
+const Date sundayAfternoon = utcDate(2024, 3, 31, 10, 34, 56); // 12:34:56 in Berlin, 06:34:56 in New York
 
 TEST(DateFormatter, FormatsPatternsInALocaleAndZone) {
     struct Case {
@@ -46,20 +46,20 @@ TEST(DateFormatter, FormatsPatternsInALocaleAndZone) {
 
 TEST(DateFormatter, ParsesWholeTextStrictly) {
     DateFormatter forecast("yyyy-MM-dd'T'HH:mm:ss'Z'", "en_US_POSIX", TimeZone::utc());
-    EXPECT_EQ(forecast.parse("2024-03-31T01:00:00Z"), utc(2024, 3, 31, 1));
-    EXPECT_EQ(forecast.parse("2024-12-31T23:59:59Z"), utc(2024, 12, 31, 23, 59, 59));
+    EXPECT_EQ(forecast.parse("2024-03-31T01:00:00Z"), utcDate(2024, 3, 31, 1));
+    EXPECT_EQ(forecast.parse("2024-12-31T23:59:59Z"), utcDate(2024, 12, 31, 23, 59, 59));
     for (const char* bad : {"2024-03-31T01:00:00", "2024-03-31T01:00:00Zx", "2024-02-30T01:00:00Z",
                             "2024-03-31 01:00:00Z", "", "tomorrow"})
         EXPECT_EQ(forecast.parse(bad), std::nullopt) << bad;
 
     // The same text read in Berlin's zone is Berlin's wall-clock time.
     forecast.setTimeZone(*TimeZone::named("Europe/Berlin"));
-    EXPECT_EQ(forecast.parse("2024-03-31T03:00:00Z"), utc(2024, 3, 31, 1));
+    EXPECT_EQ(forecast.parse("2024-03-31T03:00:00Z"), utcDate(2024, 3, 31, 1));
 
     DateFormatter month("LLLL yyyy", "de_DE", *TimeZone::named("Europe/Berlin"));
-    EXPECT_EQ(month.parse("M\xC3\xA4rz 2024"), utc(2024, 2, 29, 23));
+    EXPECT_EQ(month.parse("M\xC3\xA4rz 2024"), utcDate(2024, 2, 29, 23));
     DateFormatter time("HH:mm", "en_US_POSIX", TimeZone::utc());
-    EXPECT_EQ(time.parse("07:45"), utc(1970, 1, 1, 7, 45));
+    EXPECT_EQ(time.parse("07:45"), utcDate(1970, 1, 1, 7, 45));
     EXPECT_EQ(time.parse("07:45 "), std::nullopt);
     EXPECT_EQ(time.parse("25:00"), std::nullopt);
 }

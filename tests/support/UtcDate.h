@@ -5,11 +5,11 @@
 
 #include <ctime>
 
-namespace time_test {
+namespace testing_support {
 
-// The moment of a UTC date and time, computed by libc so that the code under test is not
-// its own oracle.
-inline foundation::Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+// The moment of a UTC date and time, computed by libc so that the calendar code under test is
+// not its own oracle.
+inline foundation::Date utcDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     std::tm parts{};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
@@ -20,4 +20,4 @@ inline foundation::Date utc(int year, int month, int day, int hour = 0, int minu
     return foundation::Date{foundation::Clock::absoluteTime(double(timegm(&parts)))};
 }
 
-} // namespace time_test
+} // namespace testing_support
