@@ -1,0 +1,182 @@
+// Draws the pictures of the view layer's controls into the bundle: the on/off switch, the
+// menu buttons, the table frame, the volume slider and a photo for the demo gallery. Each
+// picture is written at scale 1 ("name.png") and scale 2 ("name@2x.png").
+//
+//   orvelle-ui-images OUTPUT_FOLDER
+
+#include "platform/ui/Image.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Painter = std::function<void(cairo_t*, double width, double height)>;
+
+void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x + width - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cairo, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
+    cairo_arc(cairo, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cairo);
+}
+
+void verticalGradient(cairo_t* cairo, double height, double top[3], double bottom[3]) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top[0], top[1], top[2]);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom[0], bottom[1], bottom[2]);
+    cairo_set_source(cairo, gradient);
+    cairo_pattern_destroy(gradient);
+}
+
+void track(cairo_t* cairo, double width, double height, double top[3], double bottom[3]) {
+    roundedRectangle(cairo, 0.5, 0.5, width - 1, height - 1, (height - 1) / 2);
+    verticalGradient(cairo, height, top, bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgba(cairo, 0, 0, 0, 0.35);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+}
+
+void button(cairo_t* cairo, double width, double height, bool pressed) {
+    double top[3] = {0.96, 0.97, 0.98}, bottom[3] = {0.78, 0.82, 0.87};
+    double pressedTop[3] = {0.55, 0.65, 0.78}, pressedBottom[3] = {0.35, 0.47, 0.62};
+    roundedRectangle(cairo, 0.5, 0.5, width - 1, height - 1, 6);
+    verticalGradient(cairo, height, pressed ? pressedTop : top, pressed ? pressedBottom : bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 0.40, 0.47, 0.56);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+}
+
+struct Picture {
+    const char* name;
+    const char* type;
+    double width;
+    double height;
+    Painter paint;
+};
+
+bool write(const std::filesystem::path& folder, const Picture& picture) {
+    for (int scale : {1, 2}) {
+        auto image = ui::Image::blank(static_cast<int>(picture.width * scale),
+                                      static_cast<int>(picture.height * scale), scale);
+        cairo_t* cairo = cairo_create(image->cairoSurface());
+        cairo_scale(cairo, scale, scale);
+        picture.paint(cairo, picture.width, picture.height);
+        cairo_destroy(cairo);
+        cairo_surface_mark_dirty(image->cairoSurface());
+        std::string file = std::string(picture.name) + (scale == 2 ? "@2x." : ".") + picture.type;
+        auto written = std::string(picture.type) == "jpg" ? image->writeJpeg(folder / file, 0.9)
+                                                          : image->writePng(folder / file);
+        if (!written) {
+            std::fprintf(stderr, "orvelle-ui-images: %s\n", written.error().message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvelle-ui-images OUTPUT_FOLDER\n");
+        return 2;
+    }
+    std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "orvelle-ui-images: create %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+
+    double onTop[3] = {0.30, 0.58, 0.95}, onBottom[3] = {0.12, 0.38, 0.80};
+    double offTop[3] = {0.93, 0.93, 0.93}, offBottom[3] = {0.80, 0.80, 0.80};
+    double fullTop[3] = {0.35, 0.62, 0.90}, fullBottom[3] = {0.20, 0.45, 0.75};
+    double emptyTop[3] = {0.85, 0.87, 0.90}, emptyBottom[3] = {0.95, 0.96, 0.97};
+    const Picture pictures[] = {
+        // The switch: a round knob over a track that is blue left of it and grey right of it.
+        {"bar_pimpachka", "png", 40, 27,
+         [](cairo_t* cairo, double width, double height) {
+             double top[3] = {1, 1, 1}, bottom[3] = {0.84, 0.84, 0.86};
+             roundedRectangle(cairo, 1.5, 0.5, width - 3, height - 1, (height - 1) / 2);
+             verticalGradient(cairo, height, top, bottom);
+             cairo_fill_preserve(cairo);
+             cairo_set_source_rgba(cairo, 0, 0, 0, 0.45);
+             cairo_set_line_width(cairo, 1);
+             cairo_stroke(cairo);
+         }},
+        {"bar_switch_on", "png", 48, 27,
+         [&](cairo_t* cairo, double width, double height) { track(cairo, width, height, onTop, onBottom); }},
+        {"bar_switch_off", "png", 48, 27,
+         [&](cairo_t* cairo, double width, double height) {
+             track(cairo, width, height, offTop, offBottom);
+         }},
+        // Menu buttons, stretched with caps 15 and 5.
+        {"btn_menu", "png", 40, 30,
+         [](cairo_t* cairo, double width, double height) { button(cairo, width, height, false); }},
+        {"btn_menu_pressed", "png", 40, 30,
+         [](cairo_t* cairo, double width, double height) { button(cairo, width, height, true); }},
+        // The frame behind tables, stretched with 10-point caps.
+        {"tabl", "png", 21, 21,
+         [](cairo_t* cairo, double width, double height) {
+             roundedRectangle(cairo, 0.5, 0.5, width - 1, height - 1, 8);
+             cairo_set_source_rgb(cairo, 1, 1, 1);
+             cairo_fill_preserve(cairo);
+             cairo_set_source_rgb(cairo, 0.72, 0.77, 0.82);
+             cairo_set_line_width(cairo, 1);
+             cairo_stroke(cairo);
+         }},
+        // The volume slider: a thumb and the full and empty parts of its track.
+        {"btn_sound", "png", 30, 30,
+         [](cairo_t* cairo, double width, double height) {
+             cairo_arc(cairo, width / 2, height / 2, width / 2 - 1, 0, 2 * M_PI);
+             double top[3] = {1, 1, 1}, bottom[3] = {0.80, 0.83, 0.87};
+             verticalGradient(cairo, height, top, bottom);
+             cairo_fill_preserve(cairo);
+             cairo_set_source_rgb(cairo, 0.45, 0.50, 0.58);
+             cairo_set_line_width(cairo, 1);
+             cairo_stroke(cairo);
+         }},
+        {"btn_sound_pressed", "png", 30, 30,
+         [](cairo_t* cairo, double width, double height) {
+             cairo_arc(cairo, width / 2, height / 2, width / 2 - 1, 0, 2 * M_PI);
+             double top[3] = {0.75, 0.82, 0.92}, bottom[3] = {0.55, 0.65, 0.80};
+             verticalGradient(cairo, height, top, bottom);
+             cairo_fill(cairo);
+         }},
+        {"sound_bar_full", "png", 24, 10,
+         [&](cairo_t* cairo, double width, double height) {
+             track(cairo, width, height, fullTop, fullBottom);
+         }},
+        {"sound_bar", "png", 24, 10,
+         [&](cairo_t* cairo, double width, double height) {
+             track(cairo, width, height, emptyTop, emptyBottom);
+         }},
+        // A photo for the image views of the gallery: sky, sun and ground.
+        {"demo_photo", "jpg", 160, 120,
+         [](cairo_t* cairo, double width, double height) {
+             double sky[3] = {0.35, 0.60, 0.90}, horizon[3] = {0.85, 0.90, 0.97};
+             verticalGradient(cairo, height * 0.7, sky, horizon);
+             cairo_paint(cairo);
+             cairo_set_source_rgb(cairo, 1.0, 0.85, 0.2);
+             cairo_arc(cairo, width * 0.75, height * 0.3, height * 0.12, 0, 2 * M_PI);
+             cairo_fill(cairo);
+             cairo_set_source_rgb(cairo, 0.25, 0.55, 0.25);
+             cairo_rectangle(cairo, 0, height * 0.7, width, height * 0.3);
+             cairo_fill(cairo);
+         }},
+    };
+    for (const auto& picture : pictures)
+        if (!write(folder, picture))
+            return 1;
+    return 0;
+}
