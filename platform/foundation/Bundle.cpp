@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StringsFile.h"
 
 #include <algorithm>
@@ -159,6 +160,30 @@ std::vector<std::string> Bundle::preferredLocalizations(const std::vector<std::s
         preferred.push_back(hasEnglish || available.empty() ? "en" : available.front());
     }
     return preferred;
+}
+
+const Dictionary& Bundle::infoDictionary() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_info) {
+        m_info = std::make_unique<Dictionary>();
+        auto path = m_resourcePath / "Info.plist";
+        auto info = PropertyList::readFile(path);
+        if (!info)
+            logf("read bundle info: {}", info.error().message());
+        else if (!info->dictionary())
+            logf("read bundle info {}: not a dictionary", path.string());
+        else
+            *m_info = *info->dictionary();
+    }
+    return *m_info;
+}
+
+std::string Bundle::bundleIdentifier() const {
+    return infoDictionary()["CFBundleIdentifier"].stringValue();
+}
+
+std::string Bundle::version() const {
+    return infoDictionary()["CFBundleVersion"].stringValue();
 }
 
 std::string Bundle::localizedString(std::string_view key, std::string_view value,

@@ -56,6 +56,13 @@ public:
     // The same for a given list of preferred language tags.
     std::vector<std::string> preferredLocalizations(const std::vector<std::string>& languages) const;
 
+    // The bundle's "Info.plist" as a dictionary, read once; empty (and logged) when it is
+    // missing or not a property list dictionary.
+    const Dictionary& infoDictionary() const;
+    // "CFBundleIdentifier" and "CFBundleVersion" of infoDictionary(), or "" without them.
+    std::string bundleIdentifier() const;
+    std::string version() const;
+
     // The text for key in the strings table "<table>.strings" (table "Localizable" when
     // empty) of the first preferred localisation that has that table, else of the table
     // outside localisation folders. When the table lacks the key: value, or the key itself
@@ -70,6 +77,7 @@ private:
     std::filesystem::path m_resourcePath;
     mutable std::mutex m_mutex;
     mutable std::map<std::filesystem::path, std::unique_ptr<Dictionary>> m_tables; // guarded by m_mutex
+    mutable std::unique_ptr<Dictionary> m_info;                                    // guarded by m_mutex
 };
 
 } // namespace foundation

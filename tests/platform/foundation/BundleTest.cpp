@@ -135,6 +135,35 @@ TEST_F(BundleTest, LocalizedStringsFromTheFirstLocalizationWithTheTable) {
     EXPECT_NE(logged[0].find("Broken.strings: line 1: expected a value"), std::string::npos) << logged[0];
 }
 
+TEST_F(BundleTest, InfoDictionaryIdentifierAndVersion) {
+    writeFile(m_root / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>CFBundleIdentifier</key><string>org.example.test</string>
+  <key>CFBundleVersion</key><string>2.5.1</string>
+</dict></plist>)");
+    EXPECT_EQ(m_bundle.bundleIdentifier(), "org.example.test");
+    EXPECT_EQ(m_bundle.version(), "2.5.1");
+    EXPECT_EQ(m_bundle.infoDictionary().size(), 2u);
+
+    std::vector<std::string> logged;
+    foundation::LogCapture capture([&](std::string_view line) { logged.emplace_back(line); });
+    Bundle empty(m_folder.path() / "none");
+    EXPECT_TRUE(empty.infoDictionary().empty());
+    EXPECT_EQ(empty.version(), "");
+    writeFile(m_folder.path() / "array/Info.plist", "<plist version=\"1.0\"><array/></plist>");
+    EXPECT_EQ(Bundle(m_folder.path() / "array").bundleIdentifier(), "");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].rfind("read bundle info: ", 0), 0u) << logged[0];
+    EXPECT_NE(logged[1].find("not a dictionary"), std::string::npos) << logged[1];
+}
+
+TEST(Bundle, TheProgramsBundleDescribesItself) {
+    // resources/Info.plist, as the build copies it into the bundle.
+    Bundle built(testing_support::bundleDirectory());
+    EXPECT_EQ(built.bundleIdentifier(), "org.orvelle.alarm");
+    EXPECT_FALSE(built.version().empty());
+}
+
 TEST(Bundle, MainResourcePathFromTheEnvironmentElseTheBuildTree) {
     ScopedEnvironment environment;
     environment.set("ORVELLE_BUNDLE", "/opt/orvelle-bundle");
