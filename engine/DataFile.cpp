@@ -1,8 +1,10 @@
 #include "engine/DataFile.h"
 
 #include "engine/EventRecorder.h"
+#include "engine/SleepCycleFit.h"
 #include "engine/WaveClip.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <fmt/format.h>
 
@@ -249,13 +251,28 @@ void DataFile::writeSample() {
         stopLogging(errno);
         return;
     }
-    // The record is on the disk before the next second: a power cut loses at most the
-    // record being written. A failing sync leaves the record in the kernel's hands.
-    (void)::fdatasync(m_logFile);
+    requestSync();
     m_logLength += m_recordSize;
     ++m_recordCount;
     for (RecordItemInfo& column : m_columns)
         column.fresh = true;
+}
+
+void DataFile::requestSync() {
+    // The record reaches the disk well before the next second, so that a power cut loses at
+    // most the record being written. Records written faster than the disk syncs (a night
+    // replayed at full speed) share one sync.
+    if (!m_syncQueue) {
+        m_syncQueue = std::make_unique<foundation::OperationQueue>("night log sync");
+        m_syncPending = std::make_shared<std::atomic<bool>>(false);
+    }
+    if (m_syncPending->exchange(true))
+        return;
+    m_syncQueue->add([file = m_logFile, pending = m_syncPending] {
+        pending->store(false);
+        // A failing sync leaves the record with the kernel, which still writes it out.
+        (void)::fdatasync(file);
+    });
 }
 
 void DataFile::stopLogging(int errorNumber) {
@@ -271,6 +288,11 @@ void DataFile::stopLogging(int errorNumber) {
 }
 
 void DataFile::closeLog() {
+    // The sync worker holds the file's descriptor: it finishes before the file closes.
+    if (m_syncQueue)
+        m_syncQueue->waitUntilAllFinished();
+    m_syncQueue.reset();
+    m_syncPending.reset();
     if (m_logFile >= 0)
         ::close(m_logFile);
     m_logFile = -1;
@@ -406,6 +428,18 @@ foundation::Result<void> DataFile::writeStats() {
         return foundation::Error(fmt::format("write {}: {}", path.string(), error.message()));
     }
     return {};
+}
+
+const SleepStats& DataFile::getStats() {
+    if (m_stats.lengthSeconds == 0)
+        readStats();
+    if (m_stats.lengthSeconds == 0) {
+        std::vector<double> activity = readEventData(ER_EVENT_ACTIVITY);
+        calcSleepStats(m_stats, activity);
+        if (auto written = writeStats(); !written)
+            foundation::log(written.error().message());
+    }
+    return m_stats;
 }
 
 } // namespace orvelle

@@ -4,10 +4,15 @@
 #include "engine/SleepStats.h"
 #include "platform/foundation/Result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+namespace foundation {
+class OperationQueue;
+}
 
 namespace orvelle {
 
@@ -36,7 +41,9 @@ struct RecordItemInfo {
 //
 // A recording DataFile is fed by pipeline slots 8 (processSaveInfo) and 6 (the clip
 // operations) and written once a second by writeSample, all under the engine's lock. Every
-// record reaches the disk when it is written. Reading DataFiles belong to one thread.
+// record is in the file when writeSample returns, and a worker of the log's own pushes it on
+// to the disk at once, so that the engine's lock is never held while the disk is slow.
+// Reading DataFiles belong to one thread.
 class DataFile {
 public:
     static constexpr int NoiseClipSampleRate = 22050;
@@ -75,6 +82,9 @@ public:
     bool readStats();
     // Writes stats() to "stats.dat", replacing it.
     foundation::Result<void> writeStats();
+    // The night's statistics: from "stats.dat", or fitted from the activity column and
+    // written there when the file is missing or invalid (or holds a night of no length).
+    const SleepStats& getStats();
 
     const std::filesystem::path& folderPath() const { return m_folderPath; }
     const NightLogHeader& header() const { return m_header; }
@@ -91,6 +101,7 @@ private:
     bool openLog(std::int32_t slotMask);
     void closeLog();
     void stopLogging(int errorNumber);
+    void requestSync();
 
     std::filesystem::path m_folderPath;
     SleepStats m_stats;
@@ -102,6 +113,9 @@ private:
     int m_logFile = -1;
     std::int64_t m_logLength = 0; // bytes of whole writes in the log
     bool m_logStopped = false;    // a write failed: no more records this night
+    // Syncs the log to the disk after each record; a sync still waiting covers later records.
+    std::unique_ptr<foundation::OperationQueue> m_syncQueue;
+    std::shared_ptr<std::atomic<bool>> m_syncPending;
     std::int32_t m_recordCount = 0;
     std::unique_ptr<WaveClip> m_audioFile;
     std::int32_t m_audioPackets = 0;

@@ -32,6 +32,9 @@ public:
     std::mutex lock;
     EventRecorder recorder;     // guarded by lock
     ProcessingState processing; // guarded by lock
+    // The night being recorded (bound to slots 6 and 8 from sleep onset), or the last one,
+    // kept after the stop for its statistics. Guarded by lock.
+    std::unique_ptr<DataFile> dataFile;
 
     // Set by every microphone block; the audio watchdog reads and clears it once a second.
     std::atomic<bool> audioSeen{false};

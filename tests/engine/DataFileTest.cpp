@@ -2,6 +2,8 @@
 #include "engine/EventRecorder.h"
 #include "platform/foundation/Log.h"
 #include "tests/engine/NightFiles.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +352,65 @@ TEST(DataFile, DamagedStatsAreTreatedAsAbsent) {
             EXPECT_EQ(reader.stats(), SleepStats{}) << testCase.name;
         }
     }
+}
+
+namespace {
+
+// A log of per-second activity: quiet, with a minute of strong motion every 90 minutes.
+void writeActivityLog(const std::filesystem::path& folder, int seconds) {
+    Bytes log;
+    log.float64(StartTime).int32(0x0C);
+    for (int second = 0; second < seconds; ++second) {
+        bool moving = second % 5400 >= 5340;
+        log.float64(moving ? 3.0 : 0.01).float64(moving ? 2.0 : 0.0);
+    }
+    writeFile(folder / "eventlog.dat", log.data);
+}
+
+} // namespace
+
+TEST(DataFile, GetStatsFitsTheActivityColumnOnceAndKeepsItInStatsDat) {
+    testing_support::ScopedTimeZone zone("Europe/Berlin");
+    testing_support::SimulatedTime time(758000000.0); // January: one hour east of GMT
+    testing_support::TemporaryDirectory folder;
+    writeActivityLog(folder.path(), 6 * 3600);
+
+    SleepStats fitted;
+    {
+        DataFile file(folder.path(), 0);
+        fitted = file.getStats();
+    }
+    EXPECT_EQ(fitted.lengthSeconds, 6 * 3600);
+    EXPECT_GE(fitted.cycles, 3);
+    EXPECT_EQ(fitted.gmtOffset, 3600);
+    ASSERT_EQ(std::filesystem::file_size(folder.path() / "stats.dat"), 240u);
+
+    // Later requests read the stored record, even without the log.
+    std::filesystem::remove(folder.path() / "eventlog.dat");
+    DataFile reader(folder.path(), 0);
+    EXPECT_EQ(reader.getStats(), fitted);
+}
+
+TEST(DataFile, GetStatsRefitsDamagedStatsAndNightsWithoutActivity) {
+    testing_support::ScopedTimeZone zone("UTC");
+    for (std::size_t size : {239u, 241u, 0u}) {
+        testing_support::TemporaryDirectory folder;
+        writeActivityLog(folder.path(), 4 * 3600);
+        writeFile(folder.path() / "stats.dat", std::vector<std::uint8_t>(size, 0x7f));
+        DataFile file(folder.path(), 0);
+        EXPECT_EQ(file.getStats().lengthSeconds, 4 * 3600) << size;
+        EXPECT_GT(file.getStats().cycles, 0) << size;
+        EXPECT_EQ(std::filesystem::file_size(folder.path() / "stats.dat"), 240u) << size;
+    }
+
+    // No log: a record of no length is written, and fitted again on the next request.
+    testing_support::TemporaryDirectory folder;
+    {
+        DataFile file(folder.path(), 0);
+        EXPECT_EQ(file.getStats(), SleepStats{});
+    }
+    EXPECT_EQ(readFile(folder.path() / "stats.dat"), std::vector<std::uint8_t>(240, 0));
+    writeActivityLog(folder.path(), 4 * 3600);
+    DataFile file(folder.path(), 0);
+    EXPECT_EQ(file.getStats().lengthSeconds, 4 * 3600);
 }

@@ -1,5 +1,6 @@
 #include "engine/EngineContext.h"
 #include "engine/ProcessingFunctions.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/engine/EventCapture.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,42 @@ TEST_F(MotionProcessing, InitProcFunctionsRestartsTheLevelCountAndPhase) {
     for (int i = 0; i < 4; ++i)
         offerActivity(2.0);
     EXPECT_TRUE(capture.values(ER_EVENT_MOTION_LEVEL).empty());
+}
+
+// Calibration: the notify slot posts every activity value, twice a second once one second
+// of samples is in.
+TEST_F(MotionProcessing, NotifySlotPostsEventRecorderWithMaskAndData) {
+    EventRecorder& recorder = engine.recorder;
+    recorder.configProcess(0, procAclL1, nullptr, ER_EVENT_ACCELERATION, 100, 100, 50);
+    recorder.configProcess(1, procAclL2, nullptr, ER_EVENT_ACTIVITY, 1, 1, 1);
+    recorder.configProcess(7, processSystemCallback, nullptr, 0, 0, 0, 0);
+    recorder.changeProcessEventMask(7, ER_EVENT_ACTIVITY | ER_EVENT_ACCELERATION);
+    initProcFunctions(engine);
+    resetAccelerometer(engine, 1, 0.02);
+
+    std::vector<foundation::Notification> posted;
+    foundation::Observation observation = foundation::NotificationCenter::defaultCenter().addObserver(
+        "EventRecorder", nullptr, [&](const foundation::Notification& note) { posted.push_back(note); });
+    for (int i = 0; i < 200; ++i)
+        processData(engine, i == 120 ? 0.5 : 0.0, 0.0, 1.0);
+
+    std::vector<double> activities;
+    int accelerations = 0;
+    for (const auto& note : posted) {
+        const foundation::Data* data = note.userInfo["Data"].data();
+        ASSERT_NE(data, nullptr);
+        std::int64_t mask = note.userInfo["Mask"].integer().value_or(-1);
+        if (mask == ER_EVENT_ACCELERATION) {
+            EXPECT_EQ(data->size(), 24u);
+            ++accelerations;
+            continue;
+        }
+        ASSERT_EQ(mask, ER_EVENT_ACTIVITY);
+        ASSERT_EQ(data->size(), 8u);
+        double activity;
+        std::memcpy(&activity, data->data(), 8);
+        activities.push_back(activity);
+    }
+    EXPECT_EQ(accelerations, 200);
+    EXPECT_EQ(activities, (std::vector<double>{0.0, double(0.5f), double(0.5f)}));
 }
