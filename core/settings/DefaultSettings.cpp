@@ -1,5 +1,6 @@
 #include "core/settings/DefaultSettings.h"
 
+#include "core/settings/SettingsData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -48,6 +49,14 @@ std::size_t utf16Length(std::string_view text) {
 }
 
 } // namespace
+
+DefaultSettings::DefaultSettings(std::vector<std::int64_t> validModes)
+    : m_validModes(std::move(validModes)) {}
+
+void DefaultSettings::initDefaultData(SettingsData& data) {
+    auto device = Device::current();
+    data.modify([&](Dictionary& values) { initDefaultData(values, m_validModes, device); });
+}
 
 DefaultSettings::Device DefaultSettings::Device::current() {
     Device device;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/DataSourceDelegate.h"
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
@@ -12,9 +13,13 @@ namespace orvelle {
 // The system's default settings: what the application delegate writes into the settings
 // store's dictionary once, right after the store has loaded its archive. A default never
 // replaces a stored value, except that a stored alarm mode that is no longer valid goes back
-// to the first valid one.
-class DefaultSettings {
+// to the first valid one. As a DataSourceDelegate it gives a store these defaults for a fixed
+// list of valid modes (tools and tests, until the application delegate does it).
+class DefaultSettings : public DataSourceDelegate {
 public:
+    explicit DefaultSettings(std::vector<std::int64_t> validModes = {0, 1, 2, 3});
+    void initDefaultData(SettingsData& data) override;
+
     // What some defaults depend on, read from the device.
     struct Device {
         // The user's first language ("en", "de-DE"): units of the weather.
@@ -38,6 +43,9 @@ public:
     static bool uses24HourClock(std::string_view mediumTimeText);
     // Whether the weather defaults to the units of US English for this language.
     static bool prefersUsUnits(std::string_view language);
+
+private:
+    std::vector<std::int64_t> m_validModes;
 };
 
 } // namespace orvelle
