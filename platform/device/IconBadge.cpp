@@ -1,0 +1,10 @@
+#include "platform/device/IconBadge.h"
+
+namespace device {
+
+IconBadge& IconBadge::shared() {
+    static IconBadge badge;
+    return badge;
+}
+
+} // namespace device

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+namespace device {
+
+// The idle timer: while it is disabled the device stays awake. Disabling it inhibits the
+// screen saver (through SDL, once a window's video is up) and takes an idle and sleep
+// inhibitor from systemd-logind over the system bus; enabling it again lets both go. Where
+// there is no system bus or no logind (containers, CI) that is logged once and the state is
+// kept all the same. Safe from any thread; the screen saver is switched on the main run loop.
+class IdleTimer {
+public:
+    // What the layer did, for tests and diagnostics.
+    struct State {
+        bool idleTimerDisabled = false;
+        bool screenSaverInhibited = false; // SDL was told to keep the screen on
+        bool sleepInhibited = false;       // a logind inhibitor is held
+        int inhibitorsTaken = 0;
+        bool operator==(const State&) const = default;
+    };
+
+    static IdleTimer& shared();
+
+    IdleTimer();
+    // Lets an inhibitor still held go.
+    ~IdleTimer();
+    IdleTimer(const IdleTimer&) = delete;
+    IdleTimer& operator=(const IdleTimer&) = delete;
+
+    // Setting the current value again does nothing.
+    void setIdleTimerDisabled(bool disabled);
+    bool isIdleTimerDisabled() const;
+    // Called by the window backend on the main thread once SDL's video is up, so that a
+    // window made after the idle timer was disabled keeps the screen on too.
+    void displayStarted();
+
+    State state() const;
+
+private:
+    struct Display;
+
+    void takeInhibitor();
+    void releaseInhibitor();
+    void applyToDisplay();
+
+    mutable std::mutex m_mutex;
+    bool m_disabled = false;
+    int m_inhibitorFile = -1;
+    int m_inhibitorsTaken = 0;
+    bool m_missingLoginManagerLogged = false;
+    std::shared_ptr<Display> m_display; // shared with the tasks posted to the main loop
+};
+
+} // namespace device
