@@ -4,8 +4,15 @@
 #include "platform/foundation/Result.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+namespace ui {
+class Image;
+}
 
 namespace orvelle {
 
@@ -13,8 +20,9 @@ class DataSourceDelegate;
 
 // The settings store: the settings (SettingsData), kept across launches in the keyed archive
 // ".Settings.archive" (root key "data") in the Documents folder, and a few small services that
-// belong to no screen. One store serves the process (source()); tests may make their own.
-// Safe from any thread.
+// belong to no screen: an image cache in memory and in the temporary folder, stable temporary
+// paths for downloads and the network activity counter. One store serves the process
+// (source()); tests may make their own. Safe from any thread.
 class DataSource {
 public:
     static constexpr const char* archiveFileName = ".Settings.archive";
@@ -58,6 +66,28 @@ public:
     // A path in the temporary folder where nothing exists yet.
     static std::filesystem::path tempFileName();
 
+    // A temporary path for the download of a product or a music package, the same on every
+    // call (kept in the user defaults under the id) until resetFilePathForItunesId.
+    static std::filesystem::path tempFileNameForItunesId(std::string_view itunesId);
+    static std::filesystem::path tempFileNameForMusicPackageID(std::string_view packageId);
+    // Forgets the path given out for the id (of either kind).
+    static void resetFilePathForItunesId(std::string_view id);
+
+    // The image cache. Images are kept in memory by key and also written as PNG files to the
+    // temporary folder, named at random ("@2x" for 2.0-scale images) and listed by key in the
+    // setting "CachedImageFileNames", so that they come back after a launch.
+    void cacheImage(std::shared_ptr<ui::Image> image, std::string key);
+    // The image in memory, else the one in its file (kept in memory from then on); nullptr
+    // when there is none, and a key whose file has gone is forgotten.
+    std::shared_ptr<ui::Image> cachedImageForKey(std::string_view key);
+    // Deletes the key's file and forgets the key.
+    void removeCachedImageForKey(std::string_view key);
+    // Whether a cached image's file has this name.
+    bool haveTempNameForCachedImage(std::string_view fileName) const;
+    // Drops from memory every image that nothing outside the cache holds; the files stay.
+    void clearImageCache();
+    bool saveCachedImagesToTemp() const { return m_saveCachedImagesToTemp; }
+
     // The counter of network work in progress: the activity indicator shows while it is
     // above 0. A stop without a start takes it below 0.
     static void startActivityIndicator();
@@ -69,6 +99,9 @@ private:
     DataSourceDelegate* m_delegate;
     SettingsData m_data;
     std::mutex m_saveMutex; // one archive write at a time
+    const bool m_saveCachedImagesToTemp = true;
+    mutable std::mutex m_imageMutex;
+    std::map<std::string, std::shared_ptr<ui::Image>, std::less<>> m_imgCache; // guarded by m_imageMutex
 };
 
 } // namespace orvelle

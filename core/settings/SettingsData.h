@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvelle {
 
@@ -44,6 +45,12 @@ public:
     decltype(auto) modify(Function&& function) {
         std::lock_guard lock(m_mutex);
         return std::forward<Function>(function)(m_values);
+    }
+    // The same for a function(const Dictionary&) that only reads.
+    template <typename Function>
+    decltype(auto) read(Function&& function) const {
+        std::lock_guard lock(m_mutex);
+        return std::forward<Function>(function)(std::as_const(m_values));
     }
 
 private:

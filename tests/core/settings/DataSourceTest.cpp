@@ -6,6 +6,8 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -264,6 +266,120 @@ TEST_F(DataSourceTest, ASaveThatFailsSaysWhyAndKeepsTheOldArchive) {
     EXPECT_EQ(saved.error().message().rfind("save settings", 0), 0u) << saved.error().message();
     EXPECT_EQ(testing_support::readFileBytes(archive()), before);
     loop->m_self.reset();
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    std::filesystem::path tmp() const { return m_home.path() / "tmp"; }
+    std::string fileNameOf(std::string_view key) const {
+        return m_store.settingsData().objectForKey("CachedImageFileNames")[key].stringValue();
+    }
+
+    testing_support::TemporaryHome m_home;
+    mutable DataSource m_store{nullptr};
+};
+
+TEST_F(ImageCacheTest, CachedImagesGetTheirOwnFilesAndComeBackFromThem) {
+    auto plain = ui::Image::blank(3, 2, 1.0);
+    auto retina = ui::Image::blank(6, 4, 2.0);
+    m_store.cacheImage(plain, "skin-1");
+    m_store.cacheImage(retina, "skin-2");
+    EXPECT_EQ(m_store.cachedImageForKey("skin-1"), plain); // from memory
+
+    std::string plainName = fileNameOf("skin-1"), retinaName = fileNameOf("skin-2");
+    EXPECT_NE(plainName, retinaName);
+    EXPECT_EQ(plainName.size(), 14u); // 10 random characters and ".png"
+    EXPECT_TRUE(plainName.ends_with(".png"));
+    EXPECT_FALSE(plainName.ends_with("@2x.png"));
+    EXPECT_EQ(retinaName.size(), 17u);
+    EXPECT_TRUE(retinaName.ends_with("@2x.png"));
+    EXPECT_TRUE(m_store.haveTempNameForCachedImage(retinaName));
+    EXPECT_FALSE(m_store.haveTempNameForCachedImage("other.png"));
+    EXPECT_EQ(testing_support::readFileBytes(tmp() / retinaName), *retina->pngData());
+
+    // Images that only the cache holds leave memory; the files bring them back.
+    plain.reset();
+    m_store.clearImageCache();
+    EXPECT_EQ(m_store.cachedImageForKey("skin-2"), retina); // still held outside the cache
+    auto reloaded = m_store.cachedImageForKey("skin-1");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->pixelWidth(), 3);
+    EXPECT_EQ(reloaded->scale(), 1.0);
+
+    // The names are settings: after a save, another store finds the files.
+    ASSERT_TRUE(m_store.saveData());
+    DataSource next(nullptr);
+    auto again = next.cachedImageForKey("skin-2");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->scale(), 2.0);
+    EXPECT_EQ(*again->pngData(), *retina->pngData());
+}
+
+TEST_F(ImageCacheTest, AKeyWhoseFileHasGoneIsForgotten) {
+    m_store.cacheImage(ui::Image::blank(2, 2), "photo");
+    std::string name = fileNameOf("photo");
+    m_store.clearImageCache();
+    std::filesystem::remove(tmp() / name);
+    EXPECT_EQ(m_store.cachedImageForKey("photo"), nullptr);
+    EXPECT_FALSE(m_store.settingsData().objectForKey("CachedImageFileNames").dictionary()->contains("photo"));
+    EXPECT_EQ(m_store.cachedImageForKey("never cached"), nullptr);
+}
+
+TEST_F(ImageCacheTest, RemovingAKeyDeletesItsFile) {
+    auto image = ui::Image::blank(2, 2);
+    m_store.cacheImage(image, "photo");
+    m_store.cacheImage(image, "other");
+    std::string name = fileNameOf("photo");
+    ASSERT_TRUE(std::filesystem::exists(tmp() / name));
+    m_store.removeCachedImageForKey("photo");
+    EXPECT_FALSE(std::filesystem::exists(tmp() / name));
+    EXPECT_FALSE(m_store.haveTempNameForCachedImage(name));
+    EXPECT_EQ(m_store.cachedImageForKey("photo"), nullptr);
+    EXPECT_EQ(m_store.cachedImageForKey("other"), image);
+    m_store.removeCachedImageForKey("never cached");
+}
+
+// The names come from the archive: one that leads out of the temporary folder is neither
+// read nor deleted.
+TEST_F(ImageCacheTest, StoredNamesNeverLeadOutOfTheTemporaryFolder) {
+    auto outside = m_home.path() / "Documents" / "keep.png";
+    ASSERT_TRUE(ui::Image::blank(2, 2)->writePng(outside));
+    for (const std::string& name :
+         {std::string("../Documents/keep.png"), outside.string(), std::string(".."), std::string("")}) {
+        SCOPED_TRACE(name);
+        m_store.settingsData().setObject("CachedImageFileNames", Dictionary{{"evil", name}});
+        EXPECT_EQ(m_store.cachedImageForKey("evil"), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(outside));
+        m_store.settingsData().setObject("CachedImageFileNames", Dictionary{{"evil", name}});
+        m_store.removeCachedImageForKey("evil");
+        EXPECT_TRUE(std::filesystem::exists(outside));
+    }
+    m_store.settingsData().setObject("CachedImageFileNames", "not a dictionary");
+    EXPECT_EQ(m_store.cachedImageForKey("evil"), nullptr);
+    m_store.cacheImage(ui::Image::blank(2, 2), "fresh");
+    EXPECT_TRUE(std::filesystem::exists(tmp() / fileNameOf("fresh")));
+}
+
+TEST(DataSourceTempNamesTest, ADownloadsPathStaysTheSameUntilReset) {
+    testing_support::TemporaryHome home;
+    foundation::UserDefaults::resetStandardForTesting();
+    auto first = DataSource::tempFileNameForItunesId("com.orvelle.pack.birds");
+    EXPECT_EQ(first.parent_path(), home.path() / "tmp");
+    EXPECT_EQ(first.filename().string().size(), 36u); // a UUID
+    EXPECT_EQ(DataSource::tempFileNameForItunesId("com.orvelle.pack.birds"), first);
+    auto package = DataSource::tempFileNameForMusicPackageID("bonus-7");
+    EXPECT_NE(package, first);
+    EXPECT_EQ(DataSource::tempFileNameForMusicPackageID("bonus-7"), package);
+
+    // The paths are kept on disk at once.
+    foundation::UserDefaults::resetStandardForTesting();
+    EXPECT_EQ(DataSource::tempFileNameForItunesId("com.orvelle.pack.birds"), first);
+
+    DataSource::resetFilePathForItunesId("com.orvelle.pack.birds");
+    auto fresh = DataSource::tempFileNameForItunesId("com.orvelle.pack.birds");
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(DataSource::tempFileNameForMusicPackageID("bonus-7"), package);
+    foundation::UserDefaults::resetStandardForTesting();
 }
 
 TEST(SettingsDataTest, ReadsGiveCopiesAndNullRemoves) {
