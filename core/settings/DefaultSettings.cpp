@@ -1,9 +1,9 @@
 #include "core/settings/DefaultSettings.h"
 
+#include "core/localization/KRLocalization.h"
 #include "core/settings/SettingsData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Locale.h"
 
 #include <algorithm>
 #include <cassert>
@@ -60,7 +60,7 @@ void DefaultSettings::initDefaultData(SettingsData& data) {
 
 DefaultSettings::Device DefaultSettings::Device::current() {
     Device device;
-    device.firstPreferredLanguage = foundation::Locale::preferredLanguages().front();
+    device.firstPreferredLanguage = KRLocalization::preferredLanguages().front();
     foundation::DateFormatter formatter;
     formatter.setDateStyle(foundation::DateFormatter::Style::None);
     formatter.setTimeStyle(foundation::DateFormatter::Style::Medium);

@@ -27,8 +27,8 @@ public:
         // The current time in the medium time style of the user's locale: the 12/24-hour rule.
         std::string mediumTimeText;
 
-        // This device now: the first of the user's languages, the time on the shared clock
-        // in the local zone.
+        // This device now: the first of the user's languages (KRLocalization), the time on
+        // the shared clock in the local zone.
         static Device current();
     };
 

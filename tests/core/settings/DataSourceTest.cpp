@@ -94,7 +94,11 @@ Dictionary richSettings() {
 
 class DataSourceTest : public ::testing::Test {
 protected:
-    DataSourceTest() { registerTestSoundItem(); }
+    DataSourceTest() {
+        registerTestSoundItem();
+        foundation::UserDefaults::resetStandardForTesting();
+    }
+    ~DataSourceTest() override { foundation::UserDefaults::resetStandardForTesting(); }
 
     std::filesystem::path archive() const { return DataSource::archivePath(); }
     std::filesystem::path damaged() const {

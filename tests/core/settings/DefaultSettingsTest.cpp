@@ -1,7 +1,9 @@
 #include "core/settings/DefaultSettings.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,8 @@ TEST(DefaultSettingsTest, TwentyFourHourClockWhenTheMediumTimeIsShorterThanNineC
 }
 
 TEST(DefaultSettingsTest, TheDeviceIsReadFromTheLocaleAndTheClock) {
+    testing_support::TemporaryHome home;
+    foundation::UserDefaults::resetStandardForTesting();
     testing_support::SimulatedTime time(19 * 3600 + 5 * 60 + 9); // 1 January 2001, 19:05:09 UTC
     testing_support::ScopedEnvironment environment;
     environment.set("TZ", "UTC").set("LANGUAGE", std::nullopt).set("LC_ALL", "de_DE.UTF-8");
@@ -156,6 +160,11 @@ TEST(DefaultSettingsTest, TheDeviceIsReadFromTheLocaleAndTheClock) {
     DefaultSettings::initDefaultData(data, kStandardModes);
     EXPECT_EQ(data["Clocks24hMode"], Value(false));
     EXPECT_EQ(data["WeatherTemperatureUnit"], Value(1));
+
+    // A language the program stored for itself comes first.
+    foundation::UserDefaults::standard().setObject("AppleLanguages", foundation::Array{"de"});
+    EXPECT_EQ(DefaultSettings::Device::current().firstPreferredLanguage, "de");
+    foundation::UserDefaults::resetStandardForTesting();
 }
 
 } // namespace
