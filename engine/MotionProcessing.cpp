@@ -43,13 +43,28 @@ void smoothedRange(const double* events, int n, int axis, ProcessingState& state
 
     float* __restrict sum = sums.data();
     const float* __restrict padded = column.data();
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (int offset = -NeighbourReach; offset <= NeighbourReach; ++offset) {
-        if (offset == 0)
-            continue;
-        const float* neighbour = padded + NeighbourReach + offset;
-        for (int i = 0; i < n; ++i)
-            sum[i] += neighbour[i];
+    // Eight elements at a time, each with its own sum in its own order: the compiler keeps
+    // the eight sums in vector registers.
+    constexpr int Lanes = 8;
+    int start = 0;
+    for (; start + Lanes <= n; start += Lanes) {
+        float lane[Lanes] = {};
+        for (int offset = -NeighbourReach; offset <= NeighbourReach; ++offset) {
+            if (offset == 0)
+                continue;
+            const float* neighbour = padded + NeighbourReach + offset + start;
+            for (int k = 0; k < Lanes; ++k)
+                lane[k] += neighbour[k];
+        }
+        for (int k = 0; k < Lanes; ++k)
+            sum[start + k] = lane[k];
+    }
+    for (; start < n; ++start) {
+        float s = 0;
+        for (int offset = -NeighbourReach; offset <= NeighbourReach; ++offset)
+            if (offset != 0)
+                s += padded[NeighbourReach + offset + start];
+        sum[start] = s;
     }
 
     float low = 0, high = 0;

@@ -6,6 +6,16 @@
 
 namespace orvelle {
 
+void configureProcessingSlots(EventRecorder& recorder, bool calibrating) {
+    recorder.configProcess(0, procAclL1, nullptr, ER_EVENT_ACCELERATION, 100, calibrating ? 100 : 1024,
+                           calibrating ? 50 : 100);
+    recorder.configProcess(1, procAclL2, nullptr, ER_EVENT_ACTIVITY, 1, 1, 1);
+    recorder.configProcess(2, procAclL3, nullptr, ER_EVENT_MOTION_LEVEL, 1, 6, 1);
+    recorder.configProcess(3, procAclL4, nullptr, ER_EVENT_RECENT_MOTION, 1, 1, 1);
+    recorder.configProcess(4, procCamL1, nullptr, ER_EVENT_CAMERA_FRAME, 1, 1, 1);
+    recorder.configProcess(5, procAudL1, nullptr, ER_EVENT_AUDIO, 22050, 4410, 4410);
+}
+
 void initProcFunctions(EngineContext& engine) {
     ProcessingState& state = engine.processing;
     state.clipTailCounter = 0;

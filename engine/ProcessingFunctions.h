@@ -43,6 +43,10 @@ void processSystemCallback(EventRecorder& recorder, ProcessInfo& slot, std::int3
 // offers the block as audio events, taking the engine's lock.
 void audioDataFromRecorder(const std::int16_t* samples, std::int32_t frames, void* userData);
 
+// Binds slots 0 ... 5 to the motion, camera and noise functions with the windows of a night
+// being recorded, or of calibration (activity every 50 samples once 100 are in).
+void configureProcessingSlots(EventRecorder& recorder, bool calibrating);
+
 // Clears the clip state, the level count and the sleep phase at each start of the sensors.
 // Caller holds the engine's lock.
 void initProcFunctions(EngineContext& engine);

@@ -43,12 +43,9 @@ double referenceActivity(const double* events, int n) {
 class MotionProcessing : public ::testing::Test {
 protected:
     // Slots as while recording, and a listener on slot 7.
-    void configureRecording(int window = 1024, int hop = 100) {
+    void configureRecording() {
         EventRecorder& recorder = engine.recorder;
-        recorder.configProcess(0, procAclL1, nullptr, ER_EVENT_ACCELERATION, 100, window, hop);
-        recorder.configProcess(1, procAclL2, nullptr, ER_EVENT_ACTIVITY, 1, 1, 1);
-        recorder.configProcess(2, procAclL3, nullptr, ER_EVENT_MOTION_LEVEL, 1, 6, 1);
-        recorder.configProcess(3, procAclL4, nullptr, ER_EVENT_RECENT_MOTION, 1, 1, 1);
+        configureProcessingSlots(recorder, false);
         engine_testing::bindCapture(recorder, 7, 0x1C, capture);
         initProcFunctions(engine);
     }
@@ -65,6 +62,34 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MotionProcessing, ProcessingSlotsTakeTheWindowsOfRecordingOrCalibration) {
+    struct Row {
+        ProcessFunction process;
+        std::int32_t mask, window, hop, rate;
+    };
+    for (bool calibrating : {false, true}) {
+        configureProcessingSlots(engine.recorder, calibrating);
+        const Row rows[] = {
+            {procAclL1, 32, calibrating ? 100 : 1024, calibrating ? 50 : 100, 100},
+            {procAclL2, 4, 1, 1, 1},
+            {procAclL3, 8, 6, 1, 1},
+            {procAclL4, 16, 1, 1, 1},
+            {procCamL1, 128, 1, 1, 1},
+            {procAudL1, 64, 4410, 4410, 22050},
+        };
+        for (int i = 0; i < 6; ++i) {
+            const ProcessInfo& slot = engine.recorder.slot(i);
+            const Row& row = rows[i];
+            EXPECT_EQ(slot.process, row.process) << i;
+            EXPECT_EQ(slot.eventMask, row.mask) << i;
+            EXPECT_EQ(slot.window, row.window) << i;
+            EXPECT_EQ(slot.hop, row.hop) << i;
+            EXPECT_EQ(slot.rate, row.rate) << i;
+            EXPECT_EQ(slot.buffer.capacity(), row.window) << i;
+        }
+    }
+}
 
 TEST_F(MotionProcessing, FrontEndEmitsMovingAveragesOverTheLastLSamples) {
     EventCapture averages;
@@ -208,8 +233,7 @@ TEST_F(MotionProcessing, InitProcFunctionsRestartsTheLevelCountAndPhase) {
 // of samples is in.
 TEST_F(MotionProcessing, NotifySlotPostsEventRecorderWithMaskAndData) {
     EventRecorder& recorder = engine.recorder;
-    recorder.configProcess(0, procAclL1, nullptr, ER_EVENT_ACCELERATION, 100, 100, 50);
-    recorder.configProcess(1, procAclL2, nullptr, ER_EVENT_ACTIVITY, 1, 1, 1);
+    configureProcessingSlots(recorder, true);
     recorder.configProcess(7, processSystemCallback, nullptr, 0, 0, 0, 0);
     recorder.changeProcessEventMask(7, ER_EVENT_ACTIVITY | ER_EVENT_ACCELERATION);
     initProcFunctions(engine);
@@ -240,4 +264,18 @@ TEST_F(MotionProcessing, NotifySlotPostsEventRecorderWithMaskAndData) {
     }
     EXPECT_EQ(accelerations, 200);
     EXPECT_EQ(activities, (std::vector<double>{0.0, double(0.5f), double(0.5f)}));
+}
+
+TEST_F(MotionProcessing, CameraChangeIsTheDifferenceOfMeanBrightness) {
+    configEvent(ER_EVENT_CAMERA_FRAME, 8); // frames of two BGRA pixels
+    configureProcessingSlots(engine.recorder, false);
+    engine_testing::bindCapture(engine.recorder, 7, ER_EVENT_CAMERA_CHANGE, capture);
+    // Pixel brightness (B + G + R) / 3 in whole units: 60 and 1, a mean of 30.5.
+    const std::uint8_t bright[8] = {30, 60, 90, 255, 1, 1, 2, 0};
+    const std::uint8_t dark[8] = {};
+    engine.recorder.addEvent(ER_EVENT_CAMERA_FRAME, bright, 8);
+    engine.recorder.addEvent(ER_EVENT_CAMERA_FRAME, bright, 8);
+    engine.recorder.addEvent(ER_EVENT_CAMERA_FRAME, dark, 8);
+    configEvent(ER_EVENT_CAMERA_FRAME, 25600);
+    EXPECT_EQ(capture.values(ER_EVENT_CAMERA_CHANGE), (std::vector<double>{30.5, 0.0, 30.5}));
 }

@@ -30,10 +30,7 @@ TEST(SyntheticNight, MotionBecomesActivityLevelsPhasesAndCycles) {
     {
         std::lock_guard lock(engine.lock);
         EventRecorder& recorder = engine.recorder;
-        recorder.configProcess(0, procAclL1, nullptr, ER_EVENT_ACCELERATION, 100, 1024, 100);
-        recorder.configProcess(1, procAclL2, nullptr, ER_EVENT_ACTIVITY, 1, 1, 1);
-        recorder.configProcess(2, procAclL3, nullptr, ER_EVENT_MOTION_LEVEL, 1, 6, 1);
-        recorder.configProcess(3, procAclL4, nullptr, ER_EVENT_RECENT_MOTION, 1, 1, 1);
+        configureProcessingSlots(recorder, false);
         engine_testing::bindCapture(recorder, 7, ER_EVENT_ACTIVITY | ER_EVENT_MOTION_LEVEL, capture);
         initProcFunctions(engine);
         resetAccelerometer(engine, 1, 0.08);

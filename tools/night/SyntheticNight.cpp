@@ -50,8 +50,8 @@ SyntheticNight::SyntheticNight(Options options) : m_options(options) {
         for (std::int64_t block = first; block <= last && block < audioBlockCount(); ++block) {
             if (m_noisyBlockIndex[std::size_t(block)] >= 0)
                 continue;
+            const std::int16_t* quiet = audioBlock(block); // from the quiet pool, which stays put
             m_noisyBlockIndex[std::size_t(block)] = std::int64_t(m_noisyBlocks.size() / AudioBlockSize);
-            const std::int16_t* quiet = audioBlock(block);
             for (int i = 0; i < AudioBlockSize; ++i) {
                 std::int64_t sample = block * AudioBlockSize + i;
                 m_noisyBlocks.push_back(

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace orvelle {
+
+// One command of orvelle-night: its name, its usage line and what runs it. A command gets
+// the words after its name and returns the program's exit status (0 done, 1 failed, 2 misused).
+struct NightCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+};
+
+// Every command, in the order the usage text lists them.
+std::span<const NightCommand> nightCommands();
+
+// Runs the command that arguments[0] names; prints the usage for none or an unknown one.
+int runNightCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+// orvelle-night stats FOLDER: the night's sleep statistics as one JSON object.
+int runStatsCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+} // namespace orvelle
