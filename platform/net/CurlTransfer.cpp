@@ -16,11 +16,6 @@ namespace {
 using foundation::Error;
 using foundation::Result;
 
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -53,9 +48,14 @@ std::string withoutSecrets(std::string_view url) {
 
 } // namespace
 
+void CurlTransfer::initialiseLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 Result<std::unique_ptr<CurlTransfer>> CurlTransfer::make(HttpRequest request) {
     assert(request.timeout > 0 && "HttpRequest::timeout must be positive");
-    initialiseCurl();
+    initialiseLibrary();
     std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
     if (!transfer->m_handle)
         return Error(transfer->description() + ": cannot make a transfer (out of memory)");
@@ -158,10 +158,10 @@ std::size_t CurlTransfer::receiveBody(char* data, std::size_t size, std::size_t 
     auto& transfer = *static_cast<CurlTransfer*>(opaque);
     const std::size_t length = size * count;
     transfer.deliverResponse();
+    if (transfer.keepsBody)
+        transfer.m_response.body.append(data, length);
     if (transfer.onData)
         transfer.onData(std::string_view(data, length));
-    else
-        transfer.m_response.body.append(data, length);
     return length;
 }
 

@@ -22,6 +22,8 @@ namespace net {
 class CurlTransfer {
 public:
     static foundation::Result<std::unique_ptr<CurlTransfer>> make(HttpRequest request);
+    // libcurl's global set-up, once per process; safe from any thread.
+    static void initialiseLibrary();
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -32,8 +34,10 @@ public:
     // The status and headers of the final response (after redirects), once, before any of
     // its body, or when the transfer ends for a response without one.
     std::function<void(const HttpResponse& head)> onResponse;
-    // Pieces of the body as they arrive; when set, the body is not kept in the response.
+    // Pieces of the body as they arrive.
     std::function<void(std::string_view piece)> onData;
+    // Whether the body is also kept in the response (off when onData stores it elsewhere).
+    bool keepsBody = true;
 
     // The outcome once libcurl ended the transfer with `code` (a CURLcode).
     foundation::Result<HttpResponse> finish(int code);

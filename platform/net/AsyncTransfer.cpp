@@ -1,0 +1,80 @@
+#include "platform/net/AsyncTransfer.h"
+
+#include "platform/net/NetworkThread.h"
+
+namespace net {
+
+AsyncTransfer::AsyncTransfer(std::shared_ptr<foundation::RunLoop> loop, HttpClient::Callbacks callbacks)
+    : m_loop(loop), m_callbacks(std::move(callbacks)), m_hold(std::make_shared<Hold>()) {
+    m_hold->source = std::make_unique<foundation::RunLoop::Source>(*loop);
+    m_hold->activity = std::make_unique<foundation::ClockActivity>();
+}
+
+void AsyncTransfer::post(std::function<void(AsyncTransfer&)> event) {
+    if (isCancelled())
+        return;
+    if (auto loop = m_loop.lock()) {
+        loop->post([self = shared_from_this(), event = std::move(event)] {
+            if (!self->isCancelled())
+                event(*self);
+        });
+    }
+}
+
+void AsyncTransfer::deliverResponse(const HttpResponse& head) {
+    m_expected = head.expectedLength;
+    post([head](AsyncTransfer& self) {
+        if (self.m_callbacks.onResponse)
+            self.m_callbacks.onResponse(head);
+    });
+}
+
+void AsyncTransfer::deliverData(std::string_view piece) {
+    m_received += static_cast<std::int64_t>(piece.size());
+    post([piece = std::string(piece), received = m_received, expected = m_expected](AsyncTransfer& self) {
+        if (self.m_callbacks.onData)
+            self.m_callbacks.onData(piece);
+        if (!self.isCancelled() && self.m_callbacks.onProgress)
+            self.m_callbacks.onProgress(received, expected);
+    });
+}
+
+void AsyncTransfer::complete(foundation::Result<HttpResponse> result) {
+    std::shared_ptr<Hold> hold;
+    {
+        std::lock_guard lock(m_holdMutex);
+        hold = std::move(m_hold);
+    }
+    auto loop = m_loop.lock();
+    if (!loop || isCancelled())
+        return;
+    auto outcome = std::make_shared<foundation::Result<HttpResponse>>(std::move(result));
+    // The hold travels with the task: it ends when the outcome was delivered, or when a loop
+    // that has ended drops the task.
+    loop->post([self = shared_from_this(), outcome, hold] {
+        if (self->isCancelled())
+            return;
+        self->m_finished = true;
+        auto onComplete = std::move(self->m_callbacks.onComplete);
+        self->m_callbacks = {};
+        if (onComplete)
+            onComplete(std::move(*outcome));
+    });
+}
+
+void AsyncTransfer::cancel() {
+    if (m_cancelled.exchange(true) || m_finished)
+        return;
+    NetworkThread::shared().wake();
+    std::shared_ptr<Hold> hold;
+    {
+        std::lock_guard lock(m_holdMutex);
+        hold = std::move(m_hold);
+    }
+    // The callbacks may be running right now (a callback cancelling its own request): they
+    // are let go at the loop's next turn instead.
+    if (auto loop = m_loop.lock())
+        loop->post([self = shared_from_this()] { self->m_callbacks = {}; });
+}
+
+} // namespace net

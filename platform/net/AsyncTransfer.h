@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace net {
+
+// One asynchronous request, shared by its HttpTask handle, the network thread and the
+// events it posts to its run loop. Internal to platform/net.
+class AsyncTransfer : public std::enable_shared_from_this<AsyncTransfer> {
+public:
+    AsyncTransfer(std::shared_ptr<foundation::RunLoop> loop, HttpClient::Callbacks callbacks);
+
+    // The events, called on the network thread (or, for an outcome known at once, on the
+    // starting thread); each is handed to the loop, where it runs unless cancelled by then.
+    void deliverResponse(const HttpResponse& head);
+    void deliverData(std::string_view piece);
+    // The loop and the clock are let go once the outcome was delivered (or dropped with a
+    // loop that has ended).
+    void complete(foundation::Result<HttpResponse> result);
+    // Any thread: no callback runs from now on, and the transfer is dropped.
+    void cancel();
+
+    bool isCancelled() const { return m_cancelled.load(); }
+    bool isFinished() const { return m_finished.load(); }
+
+    // Owned by the network thread while the transfer runs there.
+    std::unique_ptr<CurlTransfer> transfer;
+
+private:
+    struct Hold {
+        std::unique_ptr<foundation::RunLoop::Source> source;
+        std::unique_ptr<foundation::ClockActivity> activity;
+    };
+
+    void post(std::function<void(AsyncTransfer&)> event);
+
+    std::weak_ptr<foundation::RunLoop> m_loop;
+    std::int64_t m_received = 0;       // network thread only
+    std::int64_t m_expected = -1;      // network thread only
+    HttpClient::Callbacks m_callbacks; // used and cleared on the loop's thread only
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_finished{false};
+    // Keeps the loop running and a simulated clock still until the outcome is delivered.
+    std::mutex m_holdMutex;
+    std::shared_ptr<Hold> m_hold; // guarded by m_holdMutex
+};
+
+} // namespace net
