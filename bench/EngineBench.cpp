@@ -183,6 +183,42 @@ void BM_EightHourNight(benchmark::State& state) {
 }
 BENCHMARK(BM_EightHourNight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void discardEvent(EventRecorder&, ProcessInfo&, std::int32_t) {}
+
+// Dispatch alone, after its first minute (buffers sized): the motion and noise functions and
+// a multi-kind slot taking 8- and 24-byte events, without files. Reports the allocations.
+void BM_DispatchAfterWarmUp(benchmark::State& state) {
+    const NightInput& input = nightInput();
+    const std::int64_t seconds = 3600;
+    long counted = 0;
+    for (auto _ : state) {
+        EngineContext engine;
+        configureProcessingSlots(engine.recorder, false);
+        engine.recorder.configProcess(8, discardEvent, nullptr, 0x3E, 1, 1, 1);
+        initProcFunctions(engine);
+        resetAccelerometer(engine, 4, 0.08);
+        std::int64_t block = 0;
+        for (std::int64_t second = 0; second < seconds; ++second) {
+            if (second == 60) {
+                allocations = 0;
+                countingAllocations = true;
+            }
+            for (std::int64_t i = 0; i < SyntheticNight::MotionRate; ++i) {
+                const auto& sample = input.motion[std::size_t(second * SyntheticNight::MotionRate + i)];
+                std::lock_guard lock(engine.lock);
+                processData(engine, sample[0], sample[1], sample[2]);
+            }
+            for (; block * SyntheticNight::AudioBlockSize < (second + 1) * SyntheticNight::AudioRate; ++block)
+                audioDataFromRecorder(input.night.audioBlock(block), SyntheticNight::AudioBlockSize,
+                                      &engine.recorder);
+        }
+        countingAllocations = false;
+        counted = allocations;
+    }
+    state.counters["allocations"] = double(counted);
+}
+BENCHMARK(BM_DispatchAfterWarmUp)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Per-second activity of a 27-hour night: still, with a few minutes of movement every 70 to
 // 110 minutes (55 initial cycles).
 std::vector<double> longNightActivity() {
