@@ -139,9 +139,11 @@ Result<std::unique_ptr<PulseOutputVolume>> PulseOutputVolume::connect(const Opti
     if (!state.haveSink)
         return Error("connect to sound server: it has no output device");
     pa_context_set_subscribe_callback(state.context, eventArrived, &state);
-    state.forget(pa_context_subscribe(
+    // Subscribed before this returns, so that no change made after it goes unseen.
+    state.wait(pa_context_subscribe(
         state.context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-        nullptr, nullptr));
+        [](pa_context*, int, void* user) { pa_threaded_mainloop_signal(static_cast<State*>(user)->loop, 0); },
+        &state));
     state.owner = volume.get();
     return volume;
 }
