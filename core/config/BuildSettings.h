@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <string>
+#include <string_view>
+
+namespace foundation {
+class Bundle;
+}
+
+namespace orvelle {
+
+// The settings of the build: service addresses, application ids, tracking identifiers and
+// tokens, read from the bundle's "Config.plist" (a dictionary of strings). The environment
+// variable ORVELLE_CONFIG_<key> overrides a key (tests point services at a local server
+// that way). No such value is written in the code, and none is ever logged. Safe from any
+// thread.
+class BuildSettings {
+public:
+    // The maker's content server: the catalogue and pack archives ("products_info", ...).
+    static constexpr const char* contentServerUrlKey = "ContentServerURL";
+    // The folder of track previews on the content server; a preview's file name follows it.
+    static constexpr const char* previewsUrlKey = "PreviewsURL";
+    // The location-forecast service and the reverse-geocoding service.
+    static constexpr const char* weatherForecastUrlKey = "WeatherForecastURL";
+    static constexpr const char* reverseGeocodingUrlKey = "ReverseGeocodingURL";
+    // Where the usage-analytics client posts its hits (empty: they stay on the machine), and
+    // the tracking identifier it records them under.
+    static constexpr const char* analyticsEndpointKey = "AnalyticsEndpoint";
+    static constexpr const char* analyticsTrackingIdKey = "AnalyticsTrackingId";
+    // The crash-report client's application and team tokens.
+    static constexpr const char* crashReportAppTokenKey = "CrashReportAppToken";
+    static constexpr const char* crashReportTeamTokenKey = "CrashReportTeamToken";
+    // The install-attribution client's advertiser identifier and conversion key.
+    static constexpr const char* installAttributionAdvertiserIdKey = "InstallAttributionAdvertiserId";
+    static constexpr const char* installAttributionConversionKeyKey = "InstallAttributionConversionKey";
+
+    // The settings of the program's bundle, read once.
+    static const BuildSettings& shared();
+    // The settings in bundle's "Config.plist"; none (logged) when it is missing or unreadable.
+    explicit BuildSettings(const foundation::Bundle& bundle);
+
+    // The value of key: the environment's override when it is set (even to ""), else the
+    // file's string (a number as its text), else "".
+    std::string stringForKey(std::string_view key) const;
+
+    // "ORVELLE_CONFIG_" followed by the key.
+    static std::string environmentVariable(std::string_view key);
+
+private:
+    foundation::Dictionary m_values;
+};
+
+} // namespace orvelle
