@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,10 @@ struct LocalTimeCase {
     int minute;
     int timeOfDay;
     bool night;
+
+    friend std::ostream& operator<<(std::ostream& stream, const LocalTimeCase& local) {
+        return stream << local.hour << ":" << local.minute;
+    }
 };
 
 class WeatherTimeOfDayTest : public ::testing::TestWithParam<LocalTimeCase> {};

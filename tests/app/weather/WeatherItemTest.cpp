@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,10 @@ struct TemperatureCase {
     bool shortFormat;
     bool plusNeeded;
     std::string text;
+
+    friend std::ostream& operator<<(std::ostream& stream, const TemperatureCase& example) {
+        return stream << example.temperature << " row " << example.row << " as " << example.text;
+    }
 };
 
 class WeatherItemTemperatureTest : public ::testing::TestWithParam<TemperatureCase> {};
