@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+#include <optional>
+#include <string_view>
+
+struct _cairo;
+using cairo_t = struct _cairo;
+
+namespace ui {
+
+enum class TextAlignment { Left, Center, Right };
+
+// How text that does not fit is cut: wrapped at words or characters, clipped, or shortened
+// with an ellipsis at its head, middle or tail.
+enum class LineBreakMode { WordWrap, CharacterWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// How a block of text is laid out and drawn.
+struct TextStyle {
+    Font font = Font::systemFont(17);
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreak = LineBreakMode::TruncateTail;
+    int lines = 1; // 0: as many as needed
+    std::optional<Color> shadowColor;
+    Size shadowOffset{0, -1};
+};
+
+// Text measuring and drawing with Pango over the program's own fontconfig set (the bundle's
+// "fonts/fonts.conf"), which is loaded before Pango first runs. Main thread only.
+class TextEngine {
+public:
+    // The size of text laid out with style within width (0: unbounded).
+    static Size measure(std::string_view text, const TextStyle& style, double width);
+    // Draws text into rect with style, centred vertically in rect as a label does.
+    static void draw(cairo_t* cairo, std::string_view text, const TextStyle& style, const Rect& rect);
+    // The family that fontconfig chose for a font name (for checks).
+    static std::string resolvedFamily(const Font& font);
+};
+
+} // namespace ui
