@@ -1,0 +1,59 @@
+#include "core/utils/NWUtils.h"
+
+#include "core/settings/DataSource.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/UtcDate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using orvelle::DataSource;
+using orvelle::NWUtils;
+using testing_support::utcDate;
+
+class NWUtilsTest : public ::testing::Test {
+protected:
+    NWUtilsTest() : m_zone("UTC") { m_environment.set("LC_ALL", "en_US.UTF-8"); }
+    ~NWUtilsTest() override { DataSource::data().removeObjectForKey("Clocks24hMode"); }
+
+    testing_support::TemporaryHome m_home;
+    testing_support::ScopedEnvironment m_environment;
+    testing_support::ScopedTimeZone m_zone;
+};
+
+TEST_F(NWUtilsTest, TimeTextFollowsTheClockMode) {
+    struct Case {
+        int hour, minute;
+        bool clocks24hMode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, 5, false, "12:05 am"}, {11, 59, false, "11:59 am"}, {12, 0, false, "12:00 pm"},
+        {13, 7, false, "1:07 pm"}, {23, 0, false, "11:00 pm"},  {7, 5, true, "7:05"},
+        {19, 5, true, "19:05"},    {0, 0, true, "0:00"},
+    };
+    for (const Case& c : cases) {
+        DataSource::data().setObject("Clocks24hMode", c.clocks24hMode);
+        EXPECT_EQ(NWUtils::timeFormattedStringFromDate(utcDate(2024, 3, 3, c.hour, c.minute, 42)), c.expected)
+            << c.hour << ":" << c.minute << (c.clocks24hMode ? " 24h" : " 12h");
+    }
+    // A missing setting counts as the 12-hour clock.
+    DataSource::data().removeObjectForKey("Clocks24hMode");
+    EXPECT_EQ(NWUtils::timeFormattedStringFromDate(utcDate(2024, 3, 3, 18, 30)), "6:30 pm");
+}
+
+TEST_F(NWUtilsTest, TimeTextIsTheLocalTimeOfDay) {
+    testing_support::ScopedTimeZone kolkata("Asia/Kolkata"); // GMT+5:30
+    foundation::Date evening = utcDate(2024, 1, 1, 18, 40);  // 00:10 on 2 January there
+    DataSource::data().setObject("Clocks24hMode", false);
+    EXPECT_EQ(NWUtils::timeFormattedStringFromDate(evening), "12:10 am");
+    DataSource::data().setObject("Clocks24hMode", true);
+    EXPECT_EQ(NWUtils::timeFormattedStringFromDate(evening), "0:10");
+}
+
+} // namespace
