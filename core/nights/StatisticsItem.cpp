@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <dirent.h>
 #include <limits>
 #include <string_view>
-#include <system_error>
 
 namespace orvelle {
 namespace {
@@ -144,21 +144,22 @@ bool StatisticsItem::initWithFolderName(const std::string& folderName,
     // the difference between that zone's offset and this zone's offset at the same moment. (The
     // offset here is taken at the night, not today, so that a night of the summer seen in the
     // winter of the same zone is not shown an hour off.)
+    LocalDateFormatting formatting;
     double onset = foundation::Clock::absoluteTime(m_ti);
-    int localOffset = LocalDateFormatting::secondsFromGMT(Date{onset});
+    int localOffset = formatting.secondsFromGMT(Date{onset});
     m_itemStartDateTime = Date{onset + double(stats.gmtOffset) - double(localOffset)};
     Date end{m_itemStartDateTime.absoluteTime + double(stats.lengthSeconds)};
 
-    m_month = LocalDateFormatting::format(m_itemStartDateTime, "LLLL yyyy");
+    m_month = formatting.format(m_itemStartDateTime, "LLLL yyyy");
     // A name whose moment lies beyond what the calendar can name has no month to be listed
     // under: it is no night of ours.
     if (m_month.empty())
         return false;
-    foundation::DateComponents parts = LocalDateFormatting::components(m_itemStartDateTime);
+    foundation::DateComponents parts = formatting.components(m_itemStartDateTime);
     m_itemStartYear = parts.year.value_or(0);
     m_itemStartMonth = parts.month.value_or(0);
     m_itemStartDay = parts.day.value_or(0);
-    m_date = LocalDateFormatting::format(m_itemStartDateTime, "d cccc");
+    m_date = formatting.format(m_itemStartDateTime, "d cccc");
     m_time = NWUtils::timeFormattedStringFromDate(m_itemStartDateTime);
     m_timeEnd = NWUtils::timeFormattedStringFromDate(end);
 
@@ -168,12 +169,12 @@ bool StatisticsItem::initWithFolderName(const std::string& folderName,
 
 void StatisticsItem::readNoises() {
     // The listing is taken in name order, so that a night reads the same on every file system.
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(m_folderPath, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::string name = entry->path().filename().string();
-        if (name.starts_with(ClipPrefix))
-            m_noises.push_back(std::move(name));
+    // (Plain readdir: the listing is the larger part of a night's reading.)
+    if (DIR* folder = ::opendir(m_folderPath.c_str())) {
+        while (const dirent* entry = ::readdir(folder))
+            if (std::string_view(entry->d_name).starts_with(ClipPrefix))
+                m_noises.emplace_back(entry->d_name);
+        ::closedir(folder);
     }
     std::sort(m_noises.begin(), m_noises.end());
 

@@ -132,7 +132,7 @@ std::shared_ptr<const MonthGroup> StatisticsManager::contentForMonthYear(const s
 std::int32_t StatisticsManager::contentIndexNearestToMonthYear(foundation::Date date,
                                                                bool itemsWithNoSoundsNeeded) const {
     const Groups& list = groups(itemsWithNoSoundsNeeded);
-    std::string monthYear = LocalDateFormatting::format(date, "LLLL yyyy");
+    std::string monthYear = LocalDateFormatting().format(date, "LLLL yyyy");
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i]->front()->month() == monthYear)
             return std::int32_t(i);

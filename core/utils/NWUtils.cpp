@@ -8,9 +8,10 @@
 namespace orvelle {
 
 std::string NWUtils::timeFormattedStringFromDate(foundation::Date date) {
+    LocalDateFormatting formatting;
     if (DataSource::data().boolForKey("Clocks24hMode"))
-        return LocalDateFormatting::format(date, "H:mm");
-    foundation::DateComponents parts = LocalDateFormatting::components(date);
+        return formatting.format(date, "H:mm");
+    foundation::DateComponents parts = formatting.components(date);
     int hour = parts.hour.value_or(0) % 24;
     int minute = parts.minute.value_or(0);
     if (hour == 0)
