@@ -23,4 +23,7 @@ int runNightCommand(std::span<const std::string> arguments, std::ostream& out, s
 // orvelle-night stats FOLDER: the night's sleep statistics as one JSON object.
 int runStatsCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 
+// orvelle-night list --home DIR: the shown nights of that program home, by month, as JSON.
+int runListCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
 } // namespace orvelle

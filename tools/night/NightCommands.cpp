@@ -8,6 +8,7 @@ namespace orvelle {
 std::span<const NightCommand> nightCommands() {
     static const std::array commands = {
         NightCommand{"stats", "stats FOLDER", runStatsCommand},
+        NightCommand{"list", "list --home DIR", runListCommand},
     };
     return commands;
 }
