@@ -32,7 +32,9 @@ struct Sound {
         : channels(channelCount), frames(std::size_t(std::llround(seconds * sampleRate))),
           samples(frames * std::size_t(channelCount)) {}
 
-    float& at(std::size_t frame, int channel) { return samples[frame * std::size_t(channels) + std::size_t(channel)]; }
+    float& at(std::size_t frame, int channel) {
+        return samples[frame * std::size_t(channels) + std::size_t(channel)];
+    }
 };
 
 // A small deterministic noise source, so that every build makes the same files.
@@ -92,7 +94,8 @@ void strike(Sound& sound, double start, double frequency, double level, const st
         double t = double(index) / sampleRate;
         double value = 0;
         for (const Partial& partial : partials)
-            value += partial.level * std::exp(-t / partial.decay) * std::sin(twoPi * frequency * partial.ratio * t);
+            value += partial.level * std::exp(-t / partial.decay) *
+                     std::sin(twoPi * frequency * partial.ratio * t);
         if (t < attack)
             value *= 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
         value *= level;
@@ -106,9 +109,10 @@ void strike(Sound& sound, double start, double frequency, double level, const st
     }
 }
 
-const std::vector<Partial> bell = {{1.0, 1.0, 1.6}, {2.0, 0.45, 0.9}, {3.01, 0.22, 0.55}, {4.17, 0.12, 0.35},
-                                   {5.43, 0.06, 0.22}};
-const std::vector<Partial> chime = {{1.0, 1.0, 2.4}, {2.76, 0.35, 1.1}, {5.40, 0.12, 0.5}, {8.93, 0.05, 0.25}};
+const std::vector<Partial> bell = {
+    {1.0, 1.0, 1.6}, {2.0, 0.45, 0.9}, {3.01, 0.22, 0.55}, {4.17, 0.12, 0.35}, {5.43, 0.06, 0.22}};
+const std::vector<Partial> chime = {
+    {1.0, 1.0, 2.4}, {2.76, 0.35, 1.1}, {5.40, 0.12, 0.5}, {8.93, 0.05, 0.25}};
 const std::vector<Partial> marimba = {{1.0, 1.0, 0.55}, {3.93, 0.25, 0.12}, {9.2, 0.05, 0.04}};
 const std::vector<Partial> softBell = {{1.0, 1.0, 2.8}, {2.0, 0.3, 1.5}, {3.0, 0.1, 0.8}};
 
@@ -194,8 +198,8 @@ Sound softRain() {
         double start = (scatter.white() * 0.5 + 0.5) * seconds;
         double frequency = 1800 + 1400 * (scatter.white() * 0.5 + 0.5);
         double level = 0.02 + 0.03 * (scatter.white() * 0.5 + 0.5);
-        strike(drops, start, frequency, level, {{1.0, 1.0, 0.012}, {1.5, 0.4, 0.008}}, scatter.white() * 0.5 + 0.5,
-               0.001);
+        strike(drops, start, frequency, level, {{1.0, 1.0, 0.012}, {1.5, 0.4, 0.008}},
+               scatter.white() * 0.5 + 0.5, 0.001);
     }
     for (std::size_t index = 0; index < sound.samples.size(); ++index)
         sound.samples[index] += drops.samples[index];
@@ -282,7 +286,8 @@ Sound sunriseMarimba() {
     for (int step = 0; step < 32; ++step) {
         int pitch = melody[step % 16];
         if (pitch != 0)
-            strike(sound, step * eighth, note(pitch + (step >= 16 ? 12 : 0)), 0.45, marimba, 0.35 + 0.3 * (step % 2));
+            strike(sound, step * eighth, note(pitch + (step >= 16 ? 12 : 0)), 0.45, marimba,
+                   0.35 + 0.3 * (step % 2));
     }
     normalize(sound, 0.7);
     return sound;
@@ -354,12 +359,14 @@ int main(int argc, char** argv) {
     std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    bool ok = write(folder / "amb-Ocean Waves.caf", oceanWaves()) && write(folder / "amb-Soft Rain.caf", softRain()) &&
-              write(folder / "amb-Night Pad.caf", nightPad()) && write(folder / "rng-A New Day.caf", aNewDay()) &&
+    bool ok = write(folder / "amb-Ocean Waves.caf", oceanWaves()) &&
+              write(folder / "amb-Soft Rain.caf", softRain()) &&
+              write(folder / "amb-Night Pad.caf", nightPad()) &&
+              write(folder / "rng-A New Day.caf", aNewDay()) &&
               write(folder / "rng-Morning Chimes.caf", morningChimes()) &&
               write(folder / "rng-Sunrise Marimba.caf", sunriseMarimba()) &&
-              write(folder / "rng-Soft Bells.caf", softBells()) && write(folder / "screenTap.caf", screenTap()) &&
-              write(folder / "level1.caf", level(1)) && write(folder / "level2.caf", level(2)) &&
-              write(folder / "level3.caf", level(3));
+              write(folder / "rng-Soft Bells.caf", softBells()) &&
+              write(folder / "screenTap.caf", screenTap()) && write(folder / "level1.caf", level(1)) &&
+              write(folder / "level2.caf", level(2)) && write(folder / "level3.caf", level(3));
     return ok ? 0 : 1;
 }

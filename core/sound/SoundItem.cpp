@@ -1,0 +1,83 @@
+#include "core/sound/SoundItem.h"
+
+#include "core/sound/SoundItemBonus.h"
+#include "core/sound/SoundItemBuildIn.h"
+#include "core/sound/SoundItemInapp.h"
+#include "core/sound/SoundItemIpod.h"
+#include "core/sound/SoundItemSilence.h"
+#include "core/sound/SoundManager.h"
+#include "platform/foundation/ArchiveClassRegistry.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvelle {
+
+namespace {
+
+// The decoders are in the shared registry before the settings store can read its archive.
+const bool classesRegistered = [] {
+    SoundItem::registerClasses(foundation::ArchiveClassRegistry::shared());
+    return true;
+}();
+
+int compareWithoutCase(std::string_view a, std::string_view b) {
+    std::size_t length = std::min(a.size(), b.size());
+    for (std::size_t index = 0; index < length; ++index) {
+        int left = std::tolower(static_cast<unsigned char>(a[index]));
+        int right = std::tolower(static_cast<unsigned char>(b[index]));
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+template <typename Kind>
+foundation::ArchiveClassRegistry::Decoder decoderOf() {
+    return [](const foundation::Dictionary& fields)
+               -> foundation::Result<std::shared_ptr<foundation::Archivable>> {
+        return std::shared_ptr<foundation::Archivable>(Kind::decode(fields));
+    };
+}
+
+} // namespace
+
+SoundItem::SoundItem() : m_soundId(SoundManager::Instance().newUniqueSoundID()) {}
+
+SoundItem::SoundItem(const foundation::Dictionary& fields)
+    : m_soundId(fields["SoundId"].stringValue()), m_soundType(int(fields["SoundType"].intValue())) {
+    double volume = fields["Volume"].doubleValue();
+    m_volume.store(volume == 0 ? defaultVolume : volume, std::memory_order_relaxed);
+}
+
+int SoundItem::compare(const SoundItem& other) const {
+    if (isSilence() != other.isSilence())
+        return isSilence() ? -1 : 1;
+    return compareWithoutCase(displayName(), other.displayName());
+}
+
+std::vector<std::string> SoundItem::classHierarchy() const {
+    if (className() == "SoundItem")
+        return {"SoundItem", "NSObject"};
+    return {className(), "SoundItem", "NSObject"};
+}
+
+foundation::Dictionary SoundItem::encode() const {
+    return {{"SoundId", m_soundId}, {"SoundType", m_soundType}, {"Volume", volume()}};
+}
+
+void SoundItem::registerClasses(foundation::ArchiveClassRegistry& registry) {
+    (void)classesRegistered;
+    registry.registerClass("SoundItemSilence", decoderOf<SoundItemSilence>());
+    registry.registerClass("SoundItemIpod", decoderOf<SoundItemIpod>());
+    registry.registerClass("SoundItemBuildIn", decoderOf<SoundItemBuildIn>());
+    registry.registerClass("SoundItemInapp", decoderOf<SoundItemInapp>());
+    registry.registerClass("SoundItemBonus", decoderOf<SoundItemBonus>());
+}
+
+bool isSafeTrackFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+} // namespace orvelle
