@@ -7,6 +7,8 @@
 #include "core/sound/SoundItemSilence.h"
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/ArchiveClassRegistry.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/AudioPlayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +75,25 @@ void SoundItem::registerClasses(foundation::ArchiveClassRegistry& registry) {
     registry.registerClass("SoundItemBuildIn", decoderOf<SoundItemBuildIn>());
     registry.registerClass("SoundItemInapp", decoderOf<SoundItemInapp>());
     registry.registerClass("SoundItemBonus", decoderOf<SoundItemBonus>());
+}
+
+std::shared_ptr<media::AudioPlayer> SoundItem::playerForFile(const std::filesystem::path& file,
+                                                             std::string_view what) {
+    auto player = media::AudioPlayer::makeWithFile(file, SoundManager::Instance().mixer());
+    if (!player) {
+        foundation::logf("{}: {}", what, player.error().message());
+        return nullptr;
+    }
+    return *player;
+}
+
+std::string SoundItem::trackTitle(const std::vector<SoundPackTrack>& tracks,
+                                  const std::filesystem::path& folder, const std::filesystem::path& file) {
+    for (const SoundPackTrack& track : tracks) {
+        if (isSafeTrackFileName(track.name) && folder / track.name == file && !track.title.empty())
+            return track.title;
+    }
+    return {};
 }
 
 bool isSafeTrackFileName(std::string_view name) {

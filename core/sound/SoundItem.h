@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/sound/SoundPackCatalog.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/MediaItem.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +66,13 @@ protected:
     SoundItem();
     // A decoded item: "SoundId", "SoundType", "Volume" (0 becomes the default volume).
     explicit SoundItem(const foundation::Dictionary& fields);
+
+    // A player for a sound file on the manager's mixer, or null (logged with `what`).
+    static std::shared_ptr<media::AudioPlayer> playerForFile(const std::filesystem::path& file,
+                                                             std::string_view what);
+    // The title of the first track in `folder` whose file is `file` and that has a title.
+    static std::string trackTitle(const std::vector<SoundPackTrack>& tracks,
+                                  const std::filesystem::path& folder, const std::filesystem::path& file);
 
 private:
     std::string m_soundId;

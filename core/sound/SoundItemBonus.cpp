@@ -2,7 +2,6 @@
 
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/AudioPlayer.h"
 
 namespace orvelle {
 
@@ -44,13 +43,7 @@ std::string SoundItemBonus::displayName() const {
     auto file = fileName();
     if (!package || !file)
         return {};
-    for (const SoundPackTrack& track : package->tracks) {
-        if (isSafeTrackFileName(track.name) && package->musicContentFolder / track.name == *file &&
-            !track.title.empty()) {
-            m_displayNameCache = track.title;
-            break;
-        }
-    }
+    m_displayNameCache = trackTitle(package->tracks, package->musicContentFolder, *file);
     return m_displayNameCache;
 }
 
@@ -60,12 +53,7 @@ std::shared_ptr<media::AudioPlayer> SoundItemBonus::audioPlayer() const {
         foundation::logf("bonus sound {} of {}: no such file", m_fileName, m_bonusItemID);
         return nullptr;
     }
-    auto player = media::AudioPlayer::makeWithFile(*file, SoundManager::Instance().mixer());
-    if (!player) {
-        foundation::logf("bonus sound {}: {}", m_fileName, player.error().message());
-        return nullptr;
-    }
-    return *player;
+    return playerForFile(*file, "bonus sound " + m_fileName);
 }
 
 foundation::Dictionary SoundItemBonus::encode() const {

@@ -4,7 +4,6 @@
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/AudioPlayer.h"
 
 namespace orvelle {
 
@@ -34,12 +33,7 @@ std::shared_ptr<media::AudioPlayer> SoundItemBuildIn::audioPlayer() const {
         foundation::logf("sound {}: not in the bundle", m_name);
         return nullptr;
     }
-    auto player = media::AudioPlayer::makeWithFile(*path, manager.mixer());
-    if (!player) {
-        foundation::logf("sound {}: {}", m_name, player.error().message());
-        return nullptr;
-    }
-    return *player;
+    return playerForFile(*path, "sound " + m_name);
 }
 
 foundation::Dictionary SoundItemBuildIn::encode() const {

@@ -2,7 +2,6 @@
 
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/AudioPlayer.h"
 
 #include <system_error>
 
@@ -50,13 +49,7 @@ std::string SoundItemInapp::displayName() const {
     auto file = fileName();
     if (!pack || !file)
         return {};
-    for (const SoundPackTrack& track : pack->tracks) {
-        if (isSafeTrackFileName(track.name) && pack->contentFolder / track.name == *file &&
-            !track.title.empty()) {
-            m_displayNameCache = track.title;
-            break;
-        }
-    }
+    m_displayNameCache = trackTitle(pack->tracks, pack->contentFolder, *file);
     return m_displayNameCache;
 }
 
@@ -66,12 +59,7 @@ std::shared_ptr<media::AudioPlayer> SoundItemInapp::audioPlayer() const {
         foundation::logf("pack sound {} of {}: no such file", m_fileName, m_itunesId);
         return nullptr;
     }
-    auto player = media::AudioPlayer::makeWithFile(*file, SoundManager::Instance().mixer());
-    if (!player) {
-        foundation::logf("pack sound {}: {}", m_fileName, player.error().message());
-        return nullptr;
-    }
-    return *player;
+    return playerForFile(*file, "pack sound " + m_fileName);
 }
 
 foundation::Dictionary SoundItemInapp::encode() const {
