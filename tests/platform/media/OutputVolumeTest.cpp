@@ -36,8 +36,9 @@ struct ChangeRecorder {
 };
 
 // A sound server of the test's own, with one silent output device, on a socket in a
-// temporary folder; stopped when the object goes. The server starts as a daemon: its first
-// process returns once the server accepts connections.
+// temporary folder; stopped when the object goes (and by itself 10 s after its last client,
+// should a test die). It starts as a daemon, whose first process returns once the server
+// accepts connections.
 class PrivateSoundServer {
 public:
     PrivateSoundServer() {
@@ -47,7 +48,7 @@ public:
             "pulseaudio",
             "-n",
             "--daemonize=yes",
-            "--exit-idle-time=-1",
+            "--exit-idle-time=10",
             "--disable-shm=yes",
             "--use-pid-file=yes",
             "--system=no",
