@@ -19,6 +19,12 @@ namespace media {
 // Backends are chosen by name: "sdl" (the default capture device through SDL2), "file" (a
 // sound file played as if heard, paced by the shared Clock) and "none" (runs, hears nothing).
 // start(), stop() and setBlockHandler() belong to one thread at a time.
+//
+// For the engine's recorder: bind the handler once, then start and stop as the night needs.
+// A failed start() leaves the microphone stopped and says why; a recorder that must stay
+// marked running until a watchdog restarts it keeps that mark itself. No block arrives once
+// stop() has returned, so the handler's target may go after it. Blocks are whole 512-frame
+// blocks for "file" and what the device gave (at most 512 frames each) for "sdl".
 class Microphone {
 public:
     static constexpr int sampleRate = 22050;
