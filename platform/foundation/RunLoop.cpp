@@ -92,7 +92,7 @@ void RunLoop::post(Task task) {
     if (m_finished)
         return;
     m_tasks.push_back(std::move(task));
-    m_waiter->wake();
+    wakeLocked();
 }
 
 void RunLoop::postAfter(double delay, Task task) {
@@ -104,7 +104,7 @@ void RunLoop::postAfter(double delay, Task task) {
         return;
     entry->deadline = m_clock->monotonic() + std::max(delay, 0.0);
     m_timers.push_back(std::move(entry));
-    m_waiter->wake();
+    wakeLocked();
 }
 
 bool RunLoop::performAndWait(Task task) {
@@ -141,7 +141,7 @@ bool RunLoop::performAndWait(Task task) {
             std::lock_guard lock(signal->completion->mutex);
             signal->completion->ran = true;
         });
-        m_waiter->wake();
+        wakeLocked();
     }
     signal.reset();
     std::unique_lock lock(completion->mutex);
@@ -161,7 +161,7 @@ Timer RunLoop::schedule(double delay, Task task, std::optional<double> interval)
             return Timer(weak_from_this(), nullptr);
         entry->deadline = m_clock->monotonic() + std::max(delay, 0.0);
         m_timers.push_back(entry);
-        m_waiter->wake();
+        wakeLocked();
     }
     return Timer(weak_from_this(), std::move(entry));
 }
@@ -196,12 +196,14 @@ void RunLoop::followSharedClock() {
 bool RunLoop::runOnce(std::optional<double> deadline) {
     followSharedClock();
 
+    // Input first: handling it may post tasks and schedule timers for this same turn.
+    bool didWork = dispatchEventSource();
     std::vector<Task> tasks;
     {
         std::lock_guard lock(m_mutex);
         tasks.swap(m_tasks);
     }
-    bool didWork = !tasks.empty();
+    didWork = didWork || !tasks.empty();
     for (auto& task : tasks) {
         task();
         task = nullptr; // releases what it captured now (a performAndWait caller waits for that)
@@ -238,6 +240,7 @@ bool RunLoop::runOnce(std::optional<double> deadline) {
         return true;
 
     std::optional<double> waitDeadline = deadline;
+    std::shared_ptr<RunLoopEventSource> source;
     {
         std::lock_guard lock(m_mutex);
         if (!m_tasks.empty() || m_stopRequested)
@@ -245,14 +248,31 @@ bool RunLoop::runOnce(std::optional<double> deadline) {
         for (auto& timer : m_timers)
             if (!waitDeadline || timer->deadline < *waitDeadline)
                 waitDeadline = timer->deadline;
-        if (!waitDeadline && m_sources == 0)
+        if (!waitDeadline && m_sources == 0 && !m_eventSource)
             return false;
         if (waitDeadline && *waitDeadline <= m_clock->monotonic())
             return true;
+        // The window system's queue is waited in only on the system clock; a simulated
+        // clock must see the thread wait in its own waiter to move time on.
+        if (m_eventSource && dynamic_cast<SystemClock*>(m_clock.get()))
+            source = m_eventSource;
+    }
+    if (source) {
+        source->waitUntil(waitDeadline);
+        return true;
     }
     // Only this thread replaces m_waiter, so it may be used here without the lock.
     m_waiter->waitUntil(waitDeadline);
     return true;
+}
+
+bool RunLoop::dispatchEventSource() {
+    std::shared_ptr<RunLoopEventSource> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_eventSource;
+    }
+    return source && source->dispatch();
 }
 
 void RunLoop::enterRun() {
@@ -322,6 +342,8 @@ void RunLoop::runPendingTurn() {
 }
 
 bool RunLoop::runOnceWithoutWaiting() {
+    if (dispatchEventSource())
+        return true;
     {
         std::lock_guard lock(m_mutex);
         bool haveTask = !m_tasks.empty();
@@ -338,6 +360,23 @@ bool RunLoop::runOnceWithoutWaiting() {
 void RunLoop::stop() {
     std::lock_guard lock(m_mutex);
     m_stopRequested = true;
+    wakeLocked();
+}
+
+void RunLoop::wakeLocked() {
+    m_waiter->wake();
+    if (m_eventSource)
+        m_eventSource->wake();
+}
+
+void RunLoop::setEventSource(std::shared_ptr<RunLoopEventSource> source) {
+    std::shared_ptr<RunLoopEventSource> previous;
+    std::lock_guard lock(m_mutex);
+    previous = std::move(m_eventSource);
+    m_eventSource = std::move(source);
+    // A wait in the old source ends, so that the next one is in the new place.
+    if (previous)
+        previous->wake();
     m_waiter->wake();
 }
 
@@ -362,7 +401,7 @@ RunLoop::Source::~Source() {
     if (auto loop = m_loop.lock()) {
         std::lock_guard lock(loop->m_mutex);
         --loop->m_sources;
-        loop->m_waiter->wake();
+        loop->wakeLocked();
     }
 }
 

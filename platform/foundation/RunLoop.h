@@ -14,6 +14,23 @@ namespace foundation {
 
 class Timer;
 
+// Something besides the loop's own waiter that a run loop can wait in: the window system's
+// event queue, so that the main loop sleeps until input, its next timer or a posted task,
+// whichever comes first. Used only while the loop runs on the system clock (on a simulated
+// clock the loop keeps waiting in its clock's waiter, and the source is only dispatched).
+class RunLoopEventSource {
+public:
+    virtual ~RunLoopEventSource() = default;
+    // Called on the loop's thread: blocks until monotonic deadline (never, for nullopt), a
+    // wake(), or input; returns early on any of them.
+    virtual void waitUntil(std::optional<double> monotonicDeadline) = 0;
+    // From any thread: makes the current wait return, or the next one at once.
+    virtual void wake() = 0;
+    // Called on the loop's thread at every turn: handles the input that arrived, without
+    // blocking. Returns whether there was any.
+    virtual bool dispatch() = 0;
+};
+
 // One run loop per thread: tasks posted from any thread and timers on the Clock, run one at
 // a time on the loop's own thread. Posting and timer scheduling are the only thread-safe
 // entries; running the loop belongs to its thread.
@@ -72,6 +89,11 @@ public:
         std::weak_ptr<RunLoop> m_loop;
     };
 
+    // Makes the loop wait in source (see RunLoopEventSource) and dispatch it every turn; while
+    // set, it keeps run() running like a Source. nullptr goes back to the loop's own waiter.
+    // Thread-safe.
+    void setEventSource(std::shared_ptr<RunLoopEventSource> source);
+
     std::thread::id threadId() const { return m_threadId; }
     // The clock this loop's timers run on (the process-wide clock when the loop last turned).
     Clock& clock() const;
@@ -97,6 +119,9 @@ private:
     // `deadline`. Returns false when nothing remains that could ever wake the loop.
     bool runOnce(std::optional<double> deadline);
     bool runOnceWithoutWaiting();
+    // Handles the event source's pending input; whether there was any.
+    bool dispatchEventSource();
+    void wakeLocked(); // m_mutex held
     void runPendingTurn();
     void enterRun();
     void leaveRun();
@@ -113,6 +138,7 @@ private:
     std::vector<Task> m_tasks;                         // guarded by m_mutex
     std::vector<std::shared_ptr<TimerEntry>> m_timers; // guarded by m_mutex
     int m_sources = 0;                                 // guarded by m_mutex
+    std::shared_ptr<RunLoopEventSource> m_eventSource; // guarded by m_mutex
     bool m_stopRequested = false;                      // guarded by m_mutex
     bool m_finished = false;                           // guarded by m_mutex
     int m_runDepth = 0;                                // loop thread only

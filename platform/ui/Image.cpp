@@ -298,6 +298,15 @@ foundation::Result<void> Image::writeJpeg(const std::filesystem::path& path, dou
     return writeFile(path, *bytes);
 }
 
+const std::uint8_t* Image::pixelData() const {
+    cairo_surface_flush(m_surface);
+    return cairo_image_surface_get_data(m_surface);
+}
+
+int Image::stride() const {
+    return cairo_image_surface_get_stride(m_surface);
+}
+
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
         return Color::clear();

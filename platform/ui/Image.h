@@ -75,6 +75,11 @@ public:
     // One pixel, unpremultiplied (for checks on drawn pictures).
     Color pixel(int x, int y) const;
 
+    // The pixels: rows of 32-bit premultiplied ARGB words in native byte order, stride bytes
+    // apart (for copying a frame to the screen).
+    const std::uint8_t* pixelData() const;
+    int stride() const;
+
     // The Cairo image surface holding the pixels (ARGB32); for the drawing code.
     cairo_surface_t* cairoSurface() const { return m_surface; }
     // Wraps a Cairo ARGB32 image surface, taking one reference to it.

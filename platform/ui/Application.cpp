@@ -1,0 +1,253 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowBackend.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+Application* runningApplication = nullptr;
+// The write end of the signal pipe, for the handler (which may only write to it).
+std::atomic<int> signalPipe = -1;
+
+void onSignal(int number) {
+    int fd = signalPipe.load();
+    if (fd >= 0) {
+        unsigned char byte = static_cast<unsigned char>(number);
+        [[maybe_unused]] auto written = ::write(fd, &byte, 1);
+    }
+}
+
+void post(const char* name) {
+    foundation::NotificationCenter::defaultCenter().post(name);
+}
+
+} // namespace
+
+// Turns SIGTERM, SIGINT and SIGHUP into terminate() on the main run loop: the handler writes
+// the signal's number to a pipe, and a thread of its own reads it and posts to the loop.
+class Application::SignalWatcher {
+public:
+    SignalWatcher() {
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+            foundation::log("signals: no pipe; SIGTERM ends the program without saving");
+            return;
+        }
+        signalPipe = m_pipe[1];
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int number : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(number, &action, &m_previous[index(number)]);
+        m_thread = std::thread([this] {
+            auto loop = foundation::RunLoop::mainShared();
+            unsigned char byte;
+            while (::read(m_pipe[0], &byte, 1) == 1) {
+                if (byte == 0)
+                    return; // the watcher ends
+                foundation::logf("signal {}: terminating", int(byte));
+                loop->post([] {
+                    if (auto* application = Application::shared())
+                        application->terminate();
+                });
+            }
+        });
+    }
+
+    ~SignalWatcher() {
+        if (m_pipe[1] < 0)
+            return;
+        for (int number : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(number, &m_previous[index(number)], nullptr);
+        signalPipe = -1;
+        unsigned char stop = 0;
+        [[maybe_unused]] auto written = ::write(m_pipe[1], &stop, 1);
+        m_thread.join();
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+    }
+
+private:
+    static int index(int number) { return number == SIGTERM ? 0 : number == SIGINT ? 1 : 2; }
+
+    int m_pipe[2] = {-1, -1};
+    struct sigaction m_previous[3]{};
+    std::thread m_thread;
+};
+
+Application::Options Application::optionsFromEnvironment() {
+    Options options;
+    if (const char* display = std::getenv("ORVELLE_DISPLAY"); display && *display)
+        options.display = display;
+    if (const char* scale = std::getenv("ORVELLE_SCALE"); scale && std::string(scale) == "2")
+        options.scale = 2;
+    if (const char* size = std::getenv("ORVELLE_WINDOW_SIZE"); size && *size) {
+        int width = 0, height = 0;
+        if (std::sscanf(size, "%dx%d", &width, &height) == 2 && width > 0 && height > 0 && width <= 8192 &&
+            height <= 8192)
+            options.size = {double(width), double(height)};
+        else
+            foundation::logf("ORVELLE_WINDOW_SIZE {}: not WIDTHxHEIGHT; the window keeps 1024x768", size);
+    }
+    return options;
+}
+
+Application::Application() = default;
+
+Application::~Application() {
+    if (runningApplication == this)
+        runningApplication = nullptr;
+}
+
+Application* Application::shared() {
+    return runningApplication;
+}
+
+int Application::run(ApplicationDelegate& delegate, const Options& options) {
+    m_delegate = &delegate;
+    m_backend = WindowBackend::make(options.display);
+    if (!m_backend) {
+        foundation::logf("display {}: unknown (sdl or headless)", options.display);
+        return 1;
+    }
+    if (auto started = m_backend->start(options.title, options.size, options.scale); !started) {
+        foundation::log(started.error().message());
+        return 1;
+    }
+    runningApplication = this;
+    m_signals = std::make_unique<SignalWatcher>();
+    Screen::main().setScale(options.scale);
+    Screen::main().setBounds(Rect({0, 0}, options.size));
+    m_window = std::make_unique<Window>(options.size, options.scale);
+    m_window->setFrameRequestHandler([this] {
+        if (m_framePosted)
+            return;
+        m_framePosted = true;
+        foundation::RunLoop::main().post([this] { presentFrame(); });
+    });
+
+    auto& loop = foundation::RunLoop::main();
+    m_source = m_backend->eventSource([this] {
+        for (const auto& event : m_backend->takeEvents())
+            handle(event);
+    });
+    std::unique_ptr<foundation::RunLoop::Source> keepRunning;
+    if (m_source)
+        loop.setEventSource(m_source);
+    else
+        keepRunning = std::make_unique<foundation::RunLoop::Source>(loop);
+
+    m_delegate->applicationDidFinishLaunching(*this);
+    becomeActive();
+    presentFrame();
+    loop.run();
+
+    loop.setEventSource(nullptr);
+    keepRunning.reset();
+    m_signals.reset();
+    m_window->setFrameRequestHandler({});
+    m_backend->stop();
+    m_source.reset();
+    runningApplication = nullptr;
+    return 0;
+}
+
+void Application::terminate() {
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    if (m_delegate)
+        m_delegate->applicationWillTerminate(*this);
+    post("UIApplicationWillTerminateNotification");
+    foundation::RunLoop::main().stop();
+}
+
+void Application::presentFrame() {
+    m_framePosted = false;
+    if (!m_window)
+        return;
+    auto regions = m_window->display();
+    if (!regions.empty())
+        m_backend->present(m_window->backingImage(), regions);
+}
+
+void Application::becomeActive() {
+    if (m_active || m_terminating)
+        return;
+    m_active = true;
+    m_delegate->applicationDidBecomeActive(*this);
+    post("UIApplicationDidBecomeActiveNotification");
+}
+
+void Application::resignActive() {
+    if (!m_active)
+        return;
+    m_delegate->applicationWillResignActive(*this);
+    post("UIApplicationWillResignActiveNotification");
+    m_active = false;
+}
+
+void Application::handle(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::Touches:
+        m_window->sendTouches(event.touches, event.timestamp);
+        break;
+    case InputEvent::Kind::Resized:
+        m_window->resize(event.size);
+        Screen::main().setBounds(Rect({0, 0}, event.size));
+        break;
+    case InputEvent::Kind::FocusGained:
+        if (m_background) {
+            m_background = false;
+            m_delegate->applicationWillEnterForeground(*this);
+            post("UIApplicationWillEnterForegroundNotification");
+        }
+        becomeActive();
+        break;
+    case InputEvent::Kind::FocusLost:
+        m_window->cancelAllTouches(event.timestamp);
+        resignActive();
+        break;
+    case InputEvent::Kind::Minimized:
+        resignActive();
+        if (!m_background) {
+            m_background = true;
+            m_delegate->applicationDidEnterBackground(*this);
+            post("UIApplicationDidEnterBackgroundNotification");
+        }
+        break;
+    case InputEvent::Kind::Restored:
+        if (m_background) {
+            m_background = false;
+            m_delegate->applicationWillEnterForeground(*this);
+            post("UIApplicationWillEnterForegroundNotification");
+        }
+        break;
+    case InputEvent::Kind::CloseRequested:
+        terminate();
+        break;
+    case InputEvent::Kind::Exposed:
+        m_window->addDamage(m_window->bounds());
+        break;
+    case InputEvent::Kind::Key:
+        if (m_keyHandler)
+            m_keyHandler(event.key);
+        break;
+    }
+}
+
+} // namespace ui

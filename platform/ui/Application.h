@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace foundation {
+class RunLoopEventSource;
+} // namespace foundation
+
+namespace ui {
+
+class ApplicationDelegate;
+class Window;
+class WindowBackend;
+struct InputEvent;
+
+// The running program's user interface: one window on a window backend, the main run loop
+// waiting in the backend's event queue, the delegate's life-cycle calls (with the matching
+// notifications "UIApplicationDidBecomeActiveNotification",
+// "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+// "UIApplicationWillEnterForegroundNotification" and "UIApplicationWillTerminateNotification"
+// posted on the default centre), and frames drawn when the views changed. Main thread only.
+class Application {
+public:
+    struct Options {
+        std::string display = "sdl"; // "sdl" or "headless"
+        std::string title = "Orvelle";
+        Size size{1024, 768};
+        double scale = 1;
+    };
+    // The defaults, with $ORVELLE_DISPLAY ("sdl", "headless"), $ORVELLE_SCALE (1, 2) and
+    // $ORVELLE_WINDOW_SIZE ("1024x768") when set.
+    static Options optionsFromEnvironment();
+
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application that runs, or nullptr.
+    static Application* shared();
+
+    // Opens the window, launches, and runs the main run loop until terminate(); returns the
+    // exit status (1 when the window could not be opened).
+    int run(ApplicationDelegate& delegate, const Options& options);
+    // Ends run() after the delegate's applicationWillTerminate. Safe to call more than once.
+    void terminate();
+
+    Window& window() { return *m_window; }
+    bool isActive() const { return m_active; }
+    // Keys pressed in the window (the demo's screenshot key).
+    void setKeyHandler(std::function<void(const std::string& key)> handler) {
+        m_keyHandler = std::move(handler);
+    }
+    // Draws what changed and shows it now.
+    void presentFrame();
+
+private:
+    class SignalWatcher;
+    void handle(const InputEvent& event);
+    void becomeActive();
+    void resignActive();
+
+    ApplicationDelegate* m_delegate = nullptr;
+    std::unique_ptr<WindowBackend> m_backend;
+    std::shared_ptr<foundation::RunLoopEventSource> m_source;
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<SignalWatcher> m_signals;
+    std::function<void(const std::string&)> m_keyHandler;
+    bool m_active = false;
+    bool m_background = false;
+    bool m_terminating = false;
+    bool m_framePosted = false;
+};
+
+} // namespace ui

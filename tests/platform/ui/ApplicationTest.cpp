@@ -1,0 +1,94 @@
+#include "platform/ui/Application.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace ui;
+
+namespace {
+
+// Records the life-cycle calls; what it does at launch is up to the test.
+struct RecordingDelegate : ApplicationDelegate {
+    std::vector<std::string> calls;
+    std::function<void(Application&)> atLaunch;
+    void applicationDidFinishLaunching(Application& application) override {
+        calls.push_back("launch");
+        auto root = std::make_shared<ViewController>("Root");
+        root->view().setBackgroundColor(Color::whiteColor());
+        application.window().setRootViewController(root);
+        if (atLaunch)
+            atLaunch(application);
+    }
+    void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
+    void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
+    void applicationWillTerminate(Application& application) override {
+        calls.push_back("terminate");
+        EXPECT_EQ(Application::shared(), &application);
+    }
+};
+
+} // namespace
+
+TEST(ApplicationTest, LaunchesActivatesAndTerminatesOnAnSdlWindow) {
+    testing_support::ScopedEnvironment environment;
+    environment.set("SDL_VIDEODRIVER", "dummy").set("SDL_AUDIODRIVER", "dummy");
+    RecordingDelegate delegate;
+    std::vector<std::string> notifications;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    auto active =
+        center.addObserver("UIApplicationDidBecomeActiveNotification", nullptr,
+                           [&](const foundation::Notification&) { notifications.push_back("active"); });
+    auto terminating =
+        center.addObserver("UIApplicationWillTerminateNotification", nullptr,
+                           [&](const foundation::Notification&) { notifications.push_back("terminate"); });
+    delegate.atLaunch = [](Application& application) {
+        EXPECT_EQ(application.window().bounds().size, (Size{1024, 768}));
+        foundation::RunLoop::main().post([&application] { application.terminate(); });
+    };
+    Application application;
+    Application::Options options;
+    EXPECT_EQ(application.run(delegate, options), 0);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"launch", "active", "terminate"}));
+    EXPECT_EQ(notifications, (std::vector<std::string>{"active", "terminate"}));
+    EXPECT_EQ(Application::shared(), nullptr);
+}
+
+TEST(ApplicationTest, SigtermTerminatesLikeClosingTheWindow) {
+    testing_support::ScopedEnvironment environment;
+    environment.set("SDL_VIDEODRIVER", "dummy").set("SDL_AUDIODRIVER", "dummy");
+    RecordingDelegate delegate;
+    delegate.atLaunch = [](Application&) { std::raise(SIGTERM); };
+    Application application;
+    EXPECT_EQ(application.run(delegate, {}), 0);
+    EXPECT_EQ(delegate.calls.back(), "terminate");
+}
+
+TEST(ApplicationTest, AnUnknownDisplayIsRefused) {
+    RecordingDelegate delegate;
+    Application application;
+    Application::Options options;
+    options.display = "hologram";
+    EXPECT_EQ(application.run(delegate, options), 1);
+    EXPECT_TRUE(delegate.calls.empty());
+}
+
+TEST(ApplicationTest, OptionsComeFromTheEnvironment) {
+    testing_support::ScopedEnvironment environment;
+    environment.set("ORVELLE_DISPLAY", "headless")
+        .set("ORVELLE_SCALE", "2")
+        .set("ORVELLE_WINDOW_SIZE", "800x600");
+    auto options = Application::optionsFromEnvironment();
+    EXPECT_EQ(options.display, "headless");
+    EXPECT_EQ(options.scale, 2);
+    EXPECT_EQ(options.size, (Size{800, 600}));
+    environment.set("ORVELLE_WINDOW_SIZE", "huge");
+    EXPECT_EQ(Application::optionsFromEnvironment().size, (Size{1024, 768}));
+}
