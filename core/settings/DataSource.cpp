@@ -1,6 +1,7 @@
 #include "core/settings/DataSource.h"
 
 #include "core/additions/KRNSStringAdditions.h"
+#include "core/settings/ArchivedClasses.h"
 #include "core/settings/DataSourceDelegate.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -117,6 +118,7 @@ void DataSource::loadData() {
     auto path = archivePath();
     if (!pathExists(path))
         return;
+    registerArchivedClasses();
     auto root = foundation::KeyedUnarchiver::readFile(path, "data");
     if (!root) {
         setAside(path, root.error().message());

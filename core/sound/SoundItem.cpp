@@ -17,12 +17,6 @@ namespace orvelle {
 
 namespace {
 
-// The decoders are in the shared registry before the settings store can read its archive.
-const bool classesRegistered = [] {
-    SoundItem::registerClasses(foundation::ArchiveClassRegistry::shared());
-    return true;
-}();
-
 int compareWithoutCase(std::string_view a, std::string_view b) {
     std::size_t length = std::min(a.size(), b.size());
     for (std::size_t index = 0; index < length; ++index) {
@@ -69,7 +63,6 @@ foundation::Dictionary SoundItem::encode() const {
 }
 
 void SoundItem::registerClasses(foundation::ArchiveClassRegistry& registry) {
-    (void)classesRegistered;
     registry.registerClass("SoundItemSilence", decoderOf<SoundItemSilence>());
     registry.registerClass("SoundItemIpod", decoderOf<SoundItemIpod>());
     registry.registerClass("SoundItemBuildIn", decoderOf<SoundItemBuildIn>());

@@ -1,5 +1,7 @@
 #include "core/sound/SoundManager.h"
 
+#include "core/settings/ArchivedClasses.h"
+
 #include "core/config/BuildSettings.h"
 #include "core/localization/Localization.h"
 #include "core/settings/DataSource.h"
@@ -82,7 +84,7 @@ SoundManager::SoundManager(Services services) : m_services(std::move(services)) 
     if (auto english = m_services.bundle->pathForResource("en", "lproj"))
         m_englishBundle = std::make_unique<foundation::Bundle>(*english);
     m_category = media::AudioSession::mediaPlayback;
-    SoundItem::registerClasses(foundation::ArchiveClassRegistry::shared());
+    registerArchivedClasses();
 
     m_previousInstance = currentManager;
     currentManager = this;

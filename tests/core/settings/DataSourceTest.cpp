@@ -1,6 +1,7 @@
 #include "core/settings/DataSource.h"
 
 #include "core/settings/DefaultSettings.h"
+#include "core/sound/SoundItemBuildIn.h"
 #include "platform/foundation/ArchiveClassRegistry.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -137,6 +138,20 @@ TEST_F(DataSourceTest, SavedSettingsComeBackWhole) {
     auto sound = settings["AllSounds"].array()->at(1).objectAs<TestSoundItem>();
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->encode()["volume"], Value(0.75));
+}
+
+// The store registers the system's own archived classes itself before reading, so that a
+// program that never touched the sound items still reads an archive holding them.
+TEST_F(DataSourceTest, AnArchiveOfSoundItemsReadsWithoutRegisteringThemFirst) {
+    auto alarm = orvelle::SoundItemBuildIn::SoundItemWithName("rng-A New Day.caf");
+    Dictionary written{{"AllSounds", Array{Value(alarm)}}};
+    ASSERT_TRUE(foundation::KeyedArchiver::writeFile(Value(written), archive(), "data", 0600));
+    DataSource loaded(nullptr);
+    auto sound =
+        loaded.settingsData().snapshot()["AllSounds"].array()->at(0).objectAs<orvelle::SoundItemBuildIn>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->encode(), alarm->encode());
+    EXPECT_FALSE(std::filesystem::exists(damaged()));
 }
 
 // The archive is a standard keyed archive: the platform's property-list tool reads it, and
