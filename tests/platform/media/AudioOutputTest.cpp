@@ -54,6 +54,15 @@ std::size_t firstSoundingFrame(const std::vector<float>& samples, std::size_t fr
     return samples.size() / 2;
 }
 
+// The frame after the last one that sounds.
+std::size_t endOfSound(const std::vector<float>& samples) {
+    for (std::size_t frame = samples.size() / 2; frame > 0; --frame) {
+        if (std::fabs(samples[(frame - 1) * 2]) > 1e-4f)
+            return frame;
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(AudioOutputTest, DiskDriverPlaysASoundOnceAndItsEndIsReported) {
@@ -93,8 +102,9 @@ TEST(AudioOutputTest, DiskDriverPlaysALoopWithoutEndUntilStopped) {
     auto player = AudioPlayer::makeWithFile(path, disk.output().mixer());
     ASSERT_TRUE(player);
     (*player)->setNumberOfLoops(-1);
-    ASSERT_TRUE((*player)->play());
     auto mixer = disk.output().mixer();
+    std::uint64_t playedFrom = mixer->framesRendered();
+    ASSERT_TRUE((*player)->play());
     ASSERT_TRUE(mixer->waitForFramesRendered(mixer->framesRendered() + 48000, 60));
     EXPECT_TRUE((*player)->isPlaying());
     (*player)->stop();
@@ -106,7 +116,10 @@ TEST(AudioOutputTest, DiskDriverPlaysALoopWithoutEndUntilStopped) {
     ASSERT_LT(start + 48000, played.size() / 2);
     for (std::size_t frame = start; frame < start + 38000; frame += 13)
         ASSERT_NEAR(played[frame * 2], played[(frame + 4800) * 2], 1e-5) << frame;
-    // Silence once stopped (the block that was being mixed may still carry sound).
-    std::size_t quietFrom = std::size_t(stoppedAt) + 2048;
-    EXPECT_EQ(rms(played.data() + quietFrom * 2, played.size() - quietFrom * 2), 0.0);
+    // Silence once stopped. The file also holds the silence the device played before it
+    // started calling the mixer, so the sound is measured from its own start; the blocks
+    // being mixed when play and stop were called may count either way.
+    std::size_t end = endOfSound(played);
+    EXPECT_LE(end - start, std::size_t(stoppedAt - playedFrom) + 2048);
+    EXPECT_GE(played.size() / 2 - end, 8192u - 2048u);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <csignal>
 #include <fstream>
 #include <spawn.h>
@@ -149,18 +151,20 @@ TEST(OutputVolumeTest, PulseFollowsTheDefaultDeviceAndChangesMadeElsewhere) {
     (*ours)->setMuted(true);
     (*ours)->setVolume(0.25);
     EXPECT_DOUBLE_EQ((*ours)->volume(), 0.25); // read back at once
-    // The other client hears of it from the server, after the mute.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !theirChanges.volumes.empty(); }, 30));
-    EXPECT_NEAR(theirChanges.volumes.back(), 0.25, 1e-4);
+    // The other client hears of both from the server; the server may report them in one
+    // change or in several.
+    auto heard = [](const ChangeRecorder& changes, double volume) {
+        return !changes.volumes.empty() && std::fabs(changes.volumes.back() - volume) < 1e-4;
+    };
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return heard(theirChanges, 0.25) && (*theirs)->isMuted(); }, 30));
     EXPECT_NEAR((*theirs)->volume(), 0.25, 1e-4);
-    EXPECT_TRUE((*theirs)->isMuted());
     EXPECT_EQ(ourChanges.volumes, (std::vector<double>{0.25})); // our own change, posted once
 
     (*theirs)->setMuted(false);
     (*theirs)->setVolume(0.75);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return ourChanges.volumes.size() == 2; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard(ourChanges, 0.75) && !(*ours)->isMuted(); }, 30));
     EXPECT_NEAR((*ours)->volume(), 0.75, 1e-4);
-    EXPECT_FALSE((*ours)->isMuted());
 }
 
 TEST(OutputVolumeTest, PulseWithoutAServerIsAnError) {
