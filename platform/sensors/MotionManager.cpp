@@ -1,5 +1,6 @@
 #include "platform/sensors/MotionManager.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Thread.h"
 #include "platform/sensors/NoAccelerometer.h"
@@ -10,11 +11,15 @@ namespace sensors {
 struct MotionManager::Run : std::enable_shared_from_this<Run> {
     Accelerometer* accelerometer = nullptr;
     Accelerometer::Emit emit;
-    foundation::Timer timer; // the next delivery; motion thread only
+    std::shared_ptr<foundation::RunLoop> loop; // where updates are delivered
+    foundation::Timer timer;                   // the next delivery; on the loop only
+    bool stopped = false;                      // on the loop only
 };
 
-MotionManager::MotionManager(std::unique_ptr<Accelerometer> accelerometer)
-    : m_accelerometer(accelerometer ? std::move(accelerometer) : std::make_unique<NoAccelerometer>()) {}
+MotionManager::MotionManager(std::unique_ptr<Accelerometer> accelerometer,
+                             std::shared_ptr<foundation::RunLoop> loop)
+    : m_accelerometer(accelerometer ? std::move(accelerometer) : std::make_unique<NoAccelerometer>()),
+      m_givenLoop(std::move(loop)) {}
 
 MotionManager::~MotionManager() {
     stopAccelerometerUpdates();
@@ -52,7 +57,7 @@ double MotionManager::accelerometerUpdateInterval() const {
 
 bool MotionManager::isAccelerometerActive() const {
     std::lock_guard lock(m_mutex);
-    return m_thread != nullptr;
+    return m_run != nullptr;
 }
 
 void MotionManager::startAccelerometerUpdates(AccelerometerHandler handler) {
@@ -60,20 +65,24 @@ void MotionManager::startAccelerometerUpdates(AccelerometerHandler handler) {
     std::lock_guard lock(m_mutex);
     if (!m_accelerometer->isAvailable() || !handler)
         return;
-    auto thread = std::make_unique<foundation::Thread>("motion");
-    double start = thread->loop().clock().monotonic();
-    if (auto begun = m_accelerometer->begin(start, m_interval); !begun) {
+    std::unique_ptr<foundation::Thread> thread;
+    std::shared_ptr<foundation::RunLoop> loop = m_givenLoop;
+    if (!loop) {
+        thread = std::make_unique<foundation::Thread>("motion");
+        loop = thread->loopShared();
+    }
+    // The shared clock is the one the loop runs on from its next turn (a loop follows it).
+    if (auto begun = m_accelerometer->begin(foundation::Clock::shared().monotonic(), m_interval); !begun) {
         foundation::logf("motion: {}", begun.error().message());
         return;
     }
     auto run = std::make_shared<Run>();
     run->accelerometer = m_accelerometer.get();
     run->emit = std::move(handler);
-    std::weak_ptr<Run> weakRun = run;
-    foundation::RunLoop& loop = thread->loop();
-    loop.post([weakRun, &loop] {
+    run->loop = loop;
+    loop->post([weakRun = std::weak_ptr<Run>(run)] {
         if (auto held = weakRun.lock())
-            deliver(loop, *held);
+            deliver(*held);
     });
     m_run = std::move(run);
     m_thread = std::move(thread);
@@ -87,24 +96,30 @@ void MotionManager::stopAccelerometerUpdates() {
         thread = std::move(m_thread);
         run = std::move(m_run);
     }
-    if (!thread)
+    if (!run)
         return;
-    // Ending the thread waits for a delivery in progress; afterwards the run is ours alone.
+    // Ending the run on its loop waits for a delivery in progress; afterwards the run is
+    // ours alone. A loop that has ended runs nothing more either.
+    run->loop->performAndWait([&run] {
+        run->stopped = true;
+        run->timer.cancel();
+    });
     thread.reset();
     run->timer.cancel();
     std::lock_guard lock(m_mutex);
     m_accelerometer->end();
 }
 
-void MotionManager::deliver(foundation::RunLoop& loop, Run& run) {
-    double now = loop.clock().monotonic();
+void MotionManager::deliver(Run& run) {
+    if (run.stopped)
+        return;
+    double now = run.loop->clock().monotonic();
     std::optional<double> next = run.accelerometer->deliverDue(now, run.emit);
     if (!next)
         return;
-    std::weak_ptr<Run> weakRun = run.weak_from_this();
-    run.timer = loop.schedule(*next - now, [weakRun, &loop] {
+    run.timer = run.loop->schedule(*next - now, [weakRun = run.weak_from_this()] {
         if (auto held = weakRun.lock())
-            deliver(loop, *held);
+            deliver(*held);
     });
 }
 

@@ -15,7 +15,8 @@ class Thread;
 namespace sensors {
 
 // The motion service: runs one accelerometer backend and hands its updates to a handler on
-// a thread of its own, paced by the Clock. Start and stop may be called from any thread.
+// a thread of its own (or on a run loop it is given), paced by the Clock. Start and stop may
+// be called from any thread.
 class MotionManager {
 public:
     // Called on the motion thread for every update; data is nullptr for an update without a
@@ -23,7 +24,10 @@ public:
     // them (stopping waits for an update in progress).
     using AccelerometerHandler = std::function<void(const AccelerometerData* data)>;
 
-    explicit MotionManager(std::unique_ptr<Accelerometer> accelerometer);
+    // Delivers on `loop` when one is given (a tool that replays several sensors on one
+    // thread), else on a "motion" thread made for each run of updates.
+    explicit MotionManager(std::unique_ptr<Accelerometer> accelerometer,
+                           std::shared_ptr<foundation::RunLoop> loop = nullptr);
     ~MotionManager();
     MotionManager(const MotionManager&) = delete;
     MotionManager& operator=(const MotionManager&) = delete;
@@ -48,13 +52,14 @@ public:
 private:
     struct Run;
     // Delivers what is due and arms a one-shot timer for the next update. Motion thread only.
-    static void deliver(foundation::RunLoop& loop, Run& run);
+    static void deliver(Run& run);
 
     mutable std::mutex m_mutex;
     std::unique_ptr<Accelerometer> m_accelerometer; // used by the motion thread while a run is on
     double m_interval = 0.01;
-    std::shared_ptr<Run> m_run;
-    std::unique_ptr<foundation::Thread> m_thread;
+    std::shared_ptr<foundation::RunLoop> m_givenLoop;
+    std::shared_ptr<Run> m_run;                   // the run of updates, while active
+    std::unique_ptr<foundation::Thread> m_thread; // the run's own thread, when no loop was given
 };
 
 } // namespace sensors

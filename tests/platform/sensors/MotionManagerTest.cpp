@@ -1,4 +1,5 @@
 #include "platform/sensors/MotionManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/sensors/NoAccelerometer.h"
 #include "platform/sensors/ReplayAccelerometer.h"
 #include "tests/support/SimulatedTime.h"
@@ -108,6 +109,23 @@ TEST(MotionManager, StopsInTheMiddleOfAReplay) {
     motion.stopAccelerometerUpdates();
     time.clock().advance(20);
     EXPECT_EQ(recorder.deliveries().size(), 101u);
+}
+
+TEST(MotionManager, DeliversOnALoopItIsGiven) {
+    SimulatedTime time;
+    TemporaryDirectory folder;
+    MotionManager motion(replayOf(folder, "0,1,0,0\n0.5,2,0,0\n1.5,3,0,0\n"),
+                         foundation::RunLoop::mainShared());
+    Recorder recorder(time.clock());
+    motion.startAccelerometerUpdates(recorder.handler());
+    foundation::RunLoop::main().runFor(1);
+    motion.stopAccelerometerUpdates();
+    foundation::RunLoop::main().runFor(1);
+    auto deliveries = recorder.deliveries();
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[0].thread, std::this_thread::get_id());
+    EXPECT_DOUBLE_EQ(deliveries[1].clockTime, 0.5);
+    EXPECT_DOUBLE_EQ(deliveries[1].data.x, 2);
 }
 
 TEST(MotionManager, WithoutAnAccelerometerNothingStartsOrArrives) {
