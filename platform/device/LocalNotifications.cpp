@@ -1,6 +1,7 @@
 #include "platform/device/LocalNotifications.h"
 
 #include "platform/device/DesktopNotifications.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -29,7 +30,8 @@ struct LocalNotifications::State : std::enable_shared_from_this<State> {
         timer.cancel();
         if (scheduled.empty())
             return;
-        double wait = scheduled.front().fireDate - loop->clock().now();
+        // The shared clock is the one the loop runs on from its next turn.
+        double wait = scheduled.front().fireDate - foundation::Clock::shared().now();
         wait = std::clamp(wait, 0.0, LongestWait);
         timer = loop->schedule(wait, [weakState = weak_from_this()] {
             if (auto state = weakState.lock())
@@ -42,7 +44,7 @@ struct LocalNotifications::State : std::enable_shared_from_this<State> {
         std::vector<LocalNotification> fired;
         {
             std::lock_guard lock(mutex);
-            double now = loop->clock().now();
+            double now = foundation::Clock::shared().now();
             auto firstLater =
                 std::find_if(scheduled.begin(), scheduled.end(),
                              [now](const LocalNotification& each) { return each.fireDate > now; });

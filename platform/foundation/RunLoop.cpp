@@ -117,8 +117,12 @@ bool RunLoop::performAndWait(Task task) {
         std::condition_variable condition;
         bool done = false;
         bool ran = false;
+        // The waiting thread's own waiter on the clock, when it has one: waiting in it lets a
+        // simulated clock move while the task runs (a task may sleep on the clock).
+        ClockWaiter* waiter = nullptr;
     };
     auto completion = std::make_shared<Completion>();
+    completion->waiter = ThreadWaiterScope::find(Clock::shared());
     // The guard signals the waiting thread both when the task ran and when the loop dropped it.
     struct Signal {
         explicit Signal(std::shared_ptr<Completion> shared) : completion(std::move(shared)) {}
@@ -126,9 +130,13 @@ bool RunLoop::performAndWait(Task task) {
         Signal& operator=(const Signal&) = delete;
         std::shared_ptr<Completion> completion;
         ~Signal() {
+            // Under the mutex: the waiting thread cannot return (and end its waiter) before
+            // the wake is delivered.
             std::lock_guard lock(completion->mutex);
             completion->done = true;
             completion->condition.notify_all();
+            if (completion->waiter)
+                completion->waiter->wake();
         }
     };
     auto signal = std::make_shared<Signal>(completion);
@@ -145,7 +153,15 @@ bool RunLoop::performAndWait(Task task) {
     }
     signal.reset();
     std::unique_lock lock(completion->mutex);
-    completion->condition.wait(lock, [&] { return completion->done; });
+    if (completion->waiter) {
+        while (!completion->done) {
+            lock.unlock();
+            completion->waiter->waitUntil(std::nullopt);
+            lock.lock();
+        }
+    } else {
+        completion->condition.wait(lock, [&] { return completion->done; });
+    }
     return completion->ran;
 }
 

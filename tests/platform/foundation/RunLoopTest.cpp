@@ -119,6 +119,25 @@ TEST(RunLoop, CancelledTimersNeverFire) {
     EXPECT_FALSE(repeating.isValid());
 }
 
+TEST(RunLoop, PerformAndWaitLetsTheSimulatedClockMoveWhileTheTaskSleeps) {
+    // A thread with a loop of its own hands the main thread work that waits on the clock
+    // (as the engine's alarm thread has the sound manager stop, which waits 0.2 seconds).
+    SimulatedTime time;
+    std::atomic<bool> done = false;
+    double slept = -1;
+    Thread worker("worker", [&](RunLoop&) {
+        RunLoop::main().performAndWait([&] {
+            double before = time.clock().monotonic();
+            foundation::Clock::shared().sleepFor(0.2);
+            slept = time.clock().monotonic() - before;
+        });
+        done = true;
+    });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
+    worker.join();
+    EXPECT_DOUBLE_EQ(slept, 0.2);
+}
+
 TEST(RunLoop, PostsToAnEndedThreadAreDropped) {
     std::shared_ptr<RunLoop> ended;
     {
