@@ -78,7 +78,8 @@ TEST(AERecord, AFailedStartIsPrintedAndStillCountsAsRunningUntilStopped) {
 
     EXPECT_TRUE(recorder.start());
     EXPECT_TRUE(recorder.isRunning());
-    EXPECT_EQ(lines, std::vector<std::string>{"Error: couldn't open the remote I/O unit (no capture device)"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Error: couldn't open the remote I/O unit (no capture device)"});
     EXPECT_TRUE(recorder.start()) << "no second set-up until stopped";
     EXPECT_EQ(microphone.starts, 1);
 
