@@ -3,6 +3,7 @@
 #include "core/localization/Localization.h"
 #include "core/settings/DataSource.h"
 #include "engine/AERecord.h"
+#include "engine/SoundManagerEngineSound.h"
 #include "platform/device/IdleTimer.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/media/SystemSounds.h"
@@ -20,6 +21,8 @@ EngineServices EngineServices::standard() {
     services.settings = &DataSource::data();
     services.motion = sensors::MotionManager::fromEnvironment();
     services.recorder = &AERecord::getInstance();
+    static SoundManagerEngineSound sound;
+    services.sound = &sound;
     services.notifications = &device::LocalNotifications::shared();
     services.idleTimer = &device::IdleTimer::shared();
     services.localizedString = [](std::string_view key) {

@@ -39,8 +39,8 @@ struct EngineServices {
     EngineServices& operator=(EngineServices&&) noexcept;
 
     // The settings store's, a motion service on the accelerometer the environment names,
-    // the one microphone recorder, the program's notifications and idle timer, the bundle's
-    // texts and the system sounds' vibration.
+    // the one microphone recorder, the sound manager, the program's notifications and idle
+    // timer, the bundle's texts and the system sounds' vibration.
     static EngineServices standard();
 };
 

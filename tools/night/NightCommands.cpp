@@ -9,6 +9,8 @@ std::span<const NightCommand> nightCommands() {
     static const std::array commands = {
         NightCommand{"stats", "stats FOLDER", runStatsCommand},
         NightCommand{"list", "list --home DIR", runListCommand},
+        NightCommand{"record", recordUsage, runRecordCommand},
+        NightCommand{"demo", "demo", runDemoCommand},
     };
     return commands;
 }

@@ -9,6 +9,22 @@
 
 namespace orvelle {
 
+foundation::Value sleepStatsValue(const SleepStats& stats) {
+    foundation::Array minutes;
+    for (int i = 0; i < stats.cycles; ++i)
+        minutes.emplace_back(stats.cycleMinutes[std::size_t(i)]);
+    // A score that is not a number can only come from a damaged file; JSON has no form for it.
+    foundation::Value score =
+        std::isfinite(stats.score) ? foundation::Value(stats.score) : foundation::Value();
+    return foundation::Dictionary{
+        {"cycles", stats.cycles},
+        {"lengthSeconds", stats.lengthSeconds},
+        {"cycleMinutes", std::move(minutes)},
+        {"score", std::move(score)},
+        {"gmtOffset", stats.gmtOffset},
+    };
+}
+
 int runStatsCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 1 || arguments[0].empty()) {
         err << "usage: orvelle-night stats FOLDER\n";
@@ -26,21 +42,8 @@ int runStatsCommand(std::span<const std::string> arguments, std::ostream& out, s
     }
 
     DataFile night(folder, 0);
-    const SleepStats& stats = night.getStats();
-    foundation::Array minutes;
-    for (int i = 0; i < stats.cycles; ++i)
-        minutes.emplace_back(stats.cycleMinutes[std::size_t(i)]);
-    // A score that is not a number can only come from a damaged file; JSON has no form for it.
-    foundation::Value score =
-        std::isfinite(stats.score) ? foundation::Value(stats.score) : foundation::Value();
-    foundation::Dictionary record{
-        {"cycles", stats.cycles},
-        {"lengthSeconds", stats.lengthSeconds},
-        {"cycleMinutes", std::move(minutes)},
-        {"score", std::move(score)},
-        {"gmtOffset", stats.gmtOffset},
-    };
-    auto text = foundation::Json::serialize(foundation::Value(std::move(record)));
+    foundation::Value record = sleepStatsValue(night.getStats());
+    auto text = foundation::Json::serialize(record);
     if (!text) {
         err << "orvelle-night stats: " << text.error().message() << "\n";
         return 1;
