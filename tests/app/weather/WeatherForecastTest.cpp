@@ -3,7 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/support/Fixtures.h"
+#include "tests/app/weather/FixtureText.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/UtcDate.h"
@@ -20,11 +20,7 @@ using foundation::Date;
 using orvelle::WeatherItem;
 using orvelle::WeatherManager;
 using testing_support::utcDate;
-
-std::string fixtureText(const std::string& relative) {
-    auto bytes = testing_support::readFileBytes(testing_support::fixturePath(relative));
-    return std::string(bytes.begin(), bytes.end());
-}
+using weather_testing::fixtureText;
 
 // The day keys of the map and the UTC hours of each day's items, "2013-04-21: 0 6 11".
 std::vector<std::string> dayLayout(const WeatherManager::DayMap& days) {

@@ -6,7 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/FixedLocationProvider.h"
 #include "platform/net/HttpClient.h"
-#include "tests/support/Fixtures.h"
+#include "tests/app/weather/FixtureText.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/SimulatedTime.h"
@@ -26,11 +26,7 @@ using foundation::RunLoop;
 using orvelle::WeatherManager;
 using testing_support::TestHttpServer;
 using testing_support::utcDate;
-
-std::string fixtureText(const std::string& relative) {
-    auto bytes = testing_support::readFileBytes(testing_support::fixturePath(relative));
-    return std::string(bytes.begin(), bytes.end());
-}
+using weather_testing::fixtureText;
 
 const char* osloReply = R"({"results": [{"address_components": [
     {"long_name": "Oslo", "types": ["locality", "political"]},
