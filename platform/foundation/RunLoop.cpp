@@ -9,7 +9,8 @@
 namespace foundation {
 
 struct RunLoop::TimerEntry {
-    double deadline = 0; // monotonic time on the loop's clock; guarded by the loop's mutex
+    double deadline = 0;          // monotonic time on `clock`; guarded by the loop's mutex
+    std::shared_ptr<Clock> clock; // the process-wide clock when it was scheduled; guarded too
     std::optional<double> interval;
     std::shared_ptr<Task> task;
     std::uint64_t sequence = 0; // orders timers due at the same moment
@@ -102,7 +103,10 @@ void RunLoop::postAfter(double delay, Task task) {
     std::lock_guard lock(m_mutex);
     if (m_finished)
         return;
-    entry->deadline = m_clock->monotonic() + std::max(delay, 0.0);
+    // The deadline is on the process-wide clock even when this loop has not turned since a
+    // test installed a new one; the loop moves the timer onto its clock when it follows.
+    entry->clock = Clock::sharedPtr();
+    entry->deadline = entry->clock->monotonic() + std::max(delay, 0.0);
     m_timers.push_back(std::move(entry));
     wakeLocked();
 }
@@ -175,7 +179,8 @@ Timer RunLoop::schedule(double delay, Task task, std::optional<double> interval)
         std::lock_guard lock(m_mutex);
         if (m_finished)
             return Timer(weak_from_this(), nullptr);
-        entry->deadline = m_clock->monotonic() + std::max(delay, 0.0);
+        entry->clock = Clock::sharedPtr();
+        entry->deadline = entry->clock->monotonic() + std::max(delay, 0.0);
         m_timers.push_back(entry);
         wakeLocked();
     }
@@ -192,10 +197,13 @@ void RunLoop::followSharedClock() {
     std::lock_guard lock(m_mutex);
     if (shared == m_clock)
         return;
-    double oldNow = m_clock->monotonic();
     double newNow = shared->monotonic();
-    for (auto& timer : m_timers)
-        timer->deadline = newNow + std::max(timer->deadline - oldNow, 0.0);
+    for (auto& timer : m_timers) {
+        if (timer->clock != shared) {
+            timer->deadline = newNow + std::max(timer->deadline - timer->clock->monotonic(), 0.0);
+            timer->clock = shared;
+        }
+    }
     auto waiter = shared->makeWaiter();
     for (int i = 0; i < m_runDepth; ++i) {
         m_waiter->deactivate();
