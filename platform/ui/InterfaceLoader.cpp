@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextContent.h"
 #include "platform/ui/View.h"
 
@@ -37,6 +39,8 @@ std::map<std::string, InterfaceLoader::Factory, std::less<>>& registry() {
         {"ScrollView", [] { return std::make_shared<ScrollView>(); }},
         {"Slider", [] { return std::make_shared<Slider>(); }},
         {"ActivityIndicatorView", [] { return std::make_shared<ActivityIndicatorView>(); }},
+        {"TableView", [] { return std::make_shared<TableView>(); }},
+        {"TableViewCell", [] { return std::make_shared<TableViewCell>(); }},
     };
     return classes;
 }

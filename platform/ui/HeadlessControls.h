@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCellTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class HeadlessDriver;
+class TableView;
+
+// What tests and tools read of the toolkit's lists, pickers, alerts and popovers without a
+// screen, and the touches that work them (through the window, as a finger would). Main
+// thread only.
+class HeadlessControls {
+public:
+    struct Row {
+        std::string text;
+        std::string detailText;
+        // Every text the cell shows (its labels, buttons and those of its own views).
+        std::vector<std::string> texts;
+        TableViewCellAccessory accessory = TableViewCellAccessory::None;
+        bool selected = false;
+    };
+    struct Section {
+        std::string header;
+        std::string footer;
+        std::vector<Row> rows;
+    };
+    // Every section and row of a table, on screen or not (rows off screen are asked of the
+    // data source as the table would ask, and their cells go back for reuse).
+    static std::vector<Section> tableContents(TableView& table);
+    // Scrolls the row into view and taps it, or swipes across it from right to left.
+    static void tapRow(HeadlessDriver& driver, TableView& table, IndexPath path);
+    static void swipeRow(HeadlessDriver& driver, TableView& table, IndexPath path);
+};
+
+} // namespace ui
