@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -43,6 +44,7 @@ bool isSyntheticHeader(const std::string& name) {
 struct TestHttpServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    std::atomic<bool> listenEnded = false;
     int port = -1;
 
     mutable std::mutex mutex;
@@ -151,7 +153,14 @@ TestHttpServer::TestHttpServer(Security security) : m_impl(std::make_unique<Impl
     if (m_impl->port <= 0)
         ADD_FAILURE() << "TestHttpServer: cannot bind a port on 127.0.0.1";
     else
-        m_impl->thread = std::thread([&server] { server.listen_after_bind(); });
+        m_impl->thread = std::thread([&server, impl = m_impl.get()] {
+            server.listen_after_bind();
+            impl->listenEnded = true;
+        });
+    // The server's stop() does nothing until its loop runs, so a server destroyed before then
+    // would never end: the constructor returns once the loop runs (or has already ended).
+    while (m_impl->port > 0 && !server.is_running() && !m_impl->listenEnded)
+        std::this_thread::yield();
 }
 
 TestHttpServer::~TestHttpServer() {

@@ -53,13 +53,6 @@ protected:
         });
     }
 
-    ~WeatherManagerTest() override {
-        // The server cannot be stopped before its listening thread took up work (it would
-        // wait for ever), so a test that asked nothing makes sure of that with one request.
-        if (m_server.requests().empty()) [[maybe_unused]]
-            auto answer = net::HttpClient::send(net::HttpRequest::get(m_server.url("/")));
-    }
-
     std::unique_ptr<WeatherManager> makeManager(bool withPlace = true) {
         std::vector<std::unique_ptr<location::LocationProvider>> providers;
         if (withPlace)
