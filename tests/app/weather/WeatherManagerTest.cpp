@@ -5,7 +5,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/FixedLocationProvider.h"
-#include "platform/net/HttpClient.h"
 #include "tests/app/weather/FixtureText.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
