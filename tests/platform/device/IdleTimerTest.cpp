@@ -1,7 +1,7 @@
 #include "platform/device/IdleTimer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/platform/device/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -18,8 +18,8 @@
 #include <vector>
 
 using device::IdleTimer;
-using device_testing::BusService;
-using device_testing::PrivateBus;
+using testing_support::BusService;
+using testing_support::PrivateBus;
 
 namespace {
 

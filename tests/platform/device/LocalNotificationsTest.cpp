@@ -3,7 +3,7 @@
 #include "platform/device/IconBadge.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/platform/device/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -116,12 +116,12 @@ TEST_F(LocalNotificationsTest, FiringWhileRunningMovesTheNotificationToTheReceiv
 }
 
 TEST_F(LocalNotificationsTest, FiredNotificationsAreShownOnTheDesktop) {
-    device_testing::PrivateBus bus;
+    testing_support::PrivateBus bus;
     ASSERT_FALSE(bus.address().empty());
     FakeDesktop fake;
-    device_testing::BusService service(bus.address(), "org.freedesktop.Notifications",
-                                       "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                       desktopVtable, &fake);
+    testing_support::BusService service(bus.address(), "org.freedesktop.Notifications",
+                                        "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                        desktopVtable, &fake);
     environment.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
 
     auto desktop = std::make_shared<DesktopNotifications>();

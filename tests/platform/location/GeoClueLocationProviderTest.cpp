@@ -4,8 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationManagerDelegate.h"
-#include "tests/platform/device/PrivateBus.h"
 #include "tests/platform/location/FakeGeoClue.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -66,7 +66,7 @@ struct ServiceOnly {
 };
 
 TEST(GeoClueLocationProvider, ReportsTheServicesLocationAndStopsItsClient) {
-    device_testing::PrivateBus bus;
+    testing_support::PrivateBus bus;
     FakeGeoClue::Behaviour behaviour;
     behaviour.fix = Location{59.91234, 10.75, 12.6, 800, {}};
     behaviour.fixTimestamp = 1366480800.25;
@@ -89,7 +89,7 @@ TEST(GeoClueLocationProvider, ReportsTheServicesLocationAndStopsItsClient) {
 }
 
 TEST(GeoClueLocationProvider, AnUnknownAltitudeIsZero) {
-    device_testing::PrivateBus bus;
+    testing_support::PrivateBus bus;
     FakeGeoClue::Behaviour behaviour;
     behaviour.fix = Location{48.2, 16.37, -DBL_MAX, 25000, {}};
     behaviour.fixTimestamp = 1366480800;
@@ -102,7 +102,7 @@ TEST(GeoClueLocationProvider, AnUnknownAltitudeIsZero) {
 }
 
 TEST(GeoClueLocationProvider, AServiceThatRefusesMeansLocationIsDenied) {
-    device_testing::PrivateBus bus;
+    testing_support::PrivateBus bus;
     FakeGeoClue::Behaviour behaviour;
     behaviour.refuseStart = true;
     FakeGeoClue geoClue(bus.address(), behaviour);
@@ -115,7 +115,7 @@ TEST(GeoClueLocationProvider, AServiceThatRefusesMeansLocationIsDenied) {
 }
 
 TEST(GeoClueLocationProvider, AMissingServiceMeansLocationIsRestricted) {
-    device_testing::PrivateBus bus;
+    testing_support::PrivateBus bus;
     testing_support::TemporaryDirectory folder;
     // A bus without the service, and no bus at all.
     for (const std::string& address : {bus.address(), "unix:path=" + (folder.path() / "no-bus").string()}) {

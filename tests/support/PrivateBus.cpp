@@ -1,4 +1,4 @@
-#include "tests/platform/device/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace device_testing {
+namespace testing_support {
 
 PrivateBus::PrivateBus() {
     auto config = m_folder.path() / "bus.conf";
@@ -115,4 +115,4 @@ void BusService::serve() {
     }
 }
 
-} // namespace device_testing
+} // namespace testing_support

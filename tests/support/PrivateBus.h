@@ -10,7 +10,7 @@
 struct sd_bus;
 struct sd_bus_vtable;
 
-namespace device_testing {
+namespace testing_support {
 
 // A message bus of the test's own: a dbus-daemon started for the test, listening in a
 // temporary folder and allowing everything, stopped when the object goes.
@@ -48,4 +48,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace device_testing
+} // namespace testing_support
