@@ -2,6 +2,8 @@
 
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -84,6 +86,52 @@ void HeadlessControls::swipeRow(HeadlessDriver& driver, TableView& table, IndexP
         return;
     Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
     driver.swipe({frame.maxX() - 40, frame.midY()}, {frame.maxX() - 200, frame.midY()});
+}
+
+std::vector<std::string> HeadlessControls::pickerRows(PickerView& picker, int component) {
+    std::vector<std::string> rows;
+    PickerViewDelegate* delegate = picker.delegate();
+    for (int row = 0; row < picker.numberOfRows(component); ++row) {
+        if (!delegate) {
+            rows.emplace_back();
+        } else if (delegate->answersViewForRow()) {
+            View* shown = picker.viewForRow(row, component);
+            rows.push_back(shown ? firstText(shown)
+                                 : firstText(delegate->viewForRow(picker, row, component, nullptr).get()));
+        } else {
+            rows.push_back(delegate->titleForRow(picker, row, component));
+        }
+    }
+    return rows;
+}
+
+std::vector<int> HeadlessControls::pickerSelection(PickerView& picker) {
+    std::vector<int> selection;
+    for (int component = 0; component < picker.numberOfComponents(); ++component)
+        selection.push_back(picker.selectedRow(component));
+    return selection;
+}
+
+void HeadlessControls::turnPicker(HeadlessDriver& driver, PickerView& picker, int component, int row) {
+    if (row < 0 || row >= picker.numberOfRows(component))
+        return;
+    Rect wheel = picker.convertRectToView(picker.wheelFrame(component), nullptr);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (View* shown = picker.viewForRow(row, component)) {
+            Point center = shown->convertPointToView(shown->bounds().center(), nullptr);
+            if (wheel.insetBy(0, 4).contains(center)) {
+                driver.tap(center);
+                driver.runFor(1);
+                return;
+            }
+        }
+        // Slow drags, so that the wheel hardly glides on: up for later rows, down for earlier.
+        bool later = row > picker.selectedRow(component);
+        Point from{wheel.midX(), wheel.midY() + (later ? 60 : -60)};
+        Point to{wheel.midX(), wheel.midY() + (later ? -60 : 60)};
+        driver.drag(from, to, 1, 20);
+        driver.runFor(1);
+    }
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 namespace ui {
 
 class HeadlessDriver;
+class PickerView;
 class TableView;
 
 // What tests and tools read of the toolkit's lists, pickers, alerts and popovers without a
@@ -35,6 +36,13 @@ public:
     // Scrolls the row into view and taps it, or swipes across it from right to left.
     static void tapRow(HeadlessDriver& driver, TableView& table, IndexPath path);
     static void swipeRow(HeadlessDriver& driver, TableView& table, IndexPath path);
+
+    // The rows of a picker's wheel as they read (titles, or the texts of the row views), and
+    // every wheel's selected row.
+    static std::vector<std::string> pickerRows(PickerView& picker, int component);
+    static std::vector<int> pickerSelection(PickerView& picker);
+    // Drags the wheel until the row shows, then taps it; the wheel comes to rest on it.
+    static void turnPicker(HeadlessDriver& driver, PickerView& picker, int component, int row);
 };
 
 } // namespace ui

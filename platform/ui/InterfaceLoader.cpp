@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceAttributes.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
@@ -39,6 +40,7 @@ std::map<std::string, InterfaceLoader::Factory, std::less<>>& registry() {
         {"ScrollView", [] { return std::make_shared<ScrollView>(); }},
         {"Slider", [] { return std::make_shared<Slider>(); }},
         {"ActivityIndicatorView", [] { return std::make_shared<ActivityIndicatorView>(); }},
+        {"PickerView", [] { return std::make_shared<PickerView>(); }},
         {"TableView", [] { return std::make_shared<TableView>(); }},
         {"TableViewCell", [] { return std::make_shared<TableViewCell>(); }},
     };
