@@ -1,5 +1,8 @@
 #include "platform/ui/HeadlessControls.h"
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
@@ -132,6 +135,31 @@ void HeadlessControls::turnPicker(HeadlessDriver& driver, PickerView& picker, in
         driver.drag(from, to, 1, 20);
         driver.runFor(1);
     }
+}
+
+AlertView* HeadlessControls::visibleAlert() {
+    return AlertView::visibleAlert();
+}
+
+ActionSheet* HeadlessControls::visibleActionSheet(View& root) {
+    if (auto* sheet = dynamic_cast<ActionSheet*>(&root); sheet && sheet->isVisible())
+        return sheet;
+    for (auto& subview : root.subviews())
+        if (auto* sheet = visibleActionSheet(*subview))
+            return sheet;
+    return nullptr;
+}
+
+std::vector<std::string> HeadlessControls::buttonTitles(const ButtonPanel& panel) {
+    std::vector<std::string> titles;
+    for (int index = 0; index < panel.numberOfButtons(); ++index)
+        titles.push_back(panel.buttonTitle(index));
+    return titles;
+}
+
+void HeadlessControls::pressButton(HeadlessDriver& driver, const ButtonPanel& panel, int index) {
+    if (Button* button = panel.button(index))
+        driver.tap(*button);
 }
 
 } // namespace ui

@@ -8,8 +8,12 @@
 
 namespace ui {
 
+class AlertView;
+class ActionSheet;
+class ButtonPanel;
 class HeadlessDriver;
 class PickerView;
+class View;
 class TableView;
 
 // What tests and tools read of the toolkit's lists, pickers, alerts and popovers without a
@@ -43,6 +47,13 @@ public:
     static std::vector<int> pickerSelection(PickerView& picker);
     // Drags the wheel until the row shows, then taps it; the wheel comes to rest on it.
     static void turnPicker(HeadlessDriver& driver, PickerView& picker, int component, int row);
+
+    // The alert on screen, and an action sheet shown anywhere under root; nullptr when none.
+    static AlertView* visibleAlert();
+    static ActionSheet* visibleActionSheet(View& root);
+    // The titles of an alert's or sheet's buttons by index, and a tap on button index.
+    static std::vector<std::string> buttonTitles(const ButtonPanel& panel);
+    static void pressButton(HeadlessDriver& driver, const ButtonPanel& panel, int index);
 };
 
 } // namespace ui

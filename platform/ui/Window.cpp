@@ -20,6 +20,12 @@ constexpr std::size_t maximumDamageRegions = 12;
 constexpr double multipleTapInterval = 0.35;
 constexpr double multipleTapDistance = 20;
 
+// Every window that exists, the key window first.
+std::vector<Window*>& windows() {
+    static std::vector<Window*> list;
+    return list;
+}
+
 InterfaceOrientation orientationFor(Size size) {
     return size.width > size.height ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
 }
@@ -33,9 +39,23 @@ Window::Window(Size size, double scale)
     m_backing = Image::blank(static_cast<int>(std::ceil(size.width * m_scale)),
                              static_cast<int>(std::ceil(size.height * m_scale)), m_scale);
     addDamage(bounds());
+    windows().push_back(this);
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    auto& list = windows();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+Window* Window::keyWindow() {
+    return windows().empty() ? nullptr : windows().front();
+}
+
+void Window::makeKey() {
+    auto& list = windows();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.insert(list.begin(), this);
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (m_rootViewController) {

@@ -35,6 +35,11 @@ public:
     Window* window() const override { return const_cast<Window*>(this); }
     double scale() const { return m_scale; }
 
+    // The window alerts and popups show in: the one last made key, else the first window
+    // made that still exists; nullptr when there is none.
+    static Window* keyWindow();
+    void makeKey();
+
     // The controller whose view fills the window; it gets will/did appear.
     void setRootViewController(std::shared_ptr<ViewController> controller);
     ViewController* rootViewController() const { return m_rootViewController.get(); }
