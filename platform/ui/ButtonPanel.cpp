@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TouchCatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,27 +48,6 @@ public:
 
 private:
     ButtonPanel::ButtonKind m_kind;
-};
-
-// What lies under a panel: it dims what is behind (or not) and takes the touches there.
-class PanelLayer : public View {
-public:
-    explicit PanelLayer(std::function<void()> touched) : m_touched(std::move(touched)) {}
-
-    void touchesBegan(const TouchSet&, const Event&) override {
-        if (m_touched) {
-            // The handler may take the layer away: it stays alive until the call is over.
-            auto keepAlive = shared_from_this();
-            auto touched = m_touched;
-            touched();
-        }
-    }
-    void touchesMoved(const TouchSet&, const Event&) override {}
-    void touchesEnded(const TouchSet&, const Event&) override {}
-    void touchesCancelled(const TouchSet&, const Event&) override {}
-
-private:
-    std::function<void()> m_touched;
 };
 
 std::shared_ptr<Label> makeLabel(const Font& font) {
@@ -221,7 +201,7 @@ void ButtonPanel::draw(GraphicsContext& context, const Rect&) {
 void ButtonPanel::present(View& host, const Rect& area, bool dims, std::function<void()> outsideTouched,
                           bool animated) {
     m_shown = true;
-    m_layer = std::make_shared<PanelLayer>(std::move(outsideTouched));
+    m_layer = std::make_shared<TouchCatcher>(std::move(outsideTouched));
     m_layer->setFrame(host.bounds());
     m_layer->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     m_layer->setBackgroundColor(dims ? Color::black().withAlpha(0.4) : Color::clear());

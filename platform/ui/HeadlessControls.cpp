@@ -7,10 +7,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 namespace {
@@ -160,6 +162,22 @@ std::vector<std::string> HeadlessControls::buttonTitles(const ButtonPanel& panel
 void HeadlessControls::pressButton(HeadlessDriver& driver, const ButtonPanel& panel, int index) {
     if (Button* button = panel.button(index))
         driver.tap(*button);
+}
+
+void HeadlessControls::tapOutsidePopover(HeadlessDriver& driver, const PopoverController& popover) {
+    View* frame = popover.popoverView();
+    Window* window = frame ? frame->window() : nullptr;
+    if (!window)
+        return;
+    Rect shown = frame->frame();
+    Rect area = window->bounds().insetBy(5, 5);
+    for (Point corner : {area.origin, Point{area.maxX(), area.minY()}, Point{area.minX(), area.maxY()},
+                         Point{area.maxX(), area.maxY()}}) {
+        if (!shown.contains(corner)) {
+            driver.tap(corner);
+            return;
+        }
+    }
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@ class ActionSheet;
 class ButtonPanel;
 class HeadlessDriver;
 class PickerView;
+class PopoverController;
 class View;
 class TableView;
 
@@ -54,6 +55,9 @@ public:
     // The titles of an alert's or sheet's buttons by index, and a tap on button index.
     static std::vector<std::string> buttonTitles(const ButtonPanel& panel);
     static void pressButton(HeadlessDriver& driver, const ButtonPanel& panel, int index);
+
+    // A tap on the window outside a popover that shows (in a corner the popover leaves free).
+    static void tapOutsidePopover(HeadlessDriver& driver, const PopoverController& popover);
 };
 
 } // namespace ui
