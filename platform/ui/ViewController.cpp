@@ -3,6 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/InterfaceLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -236,6 +238,19 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
         child->removeFromParentViewController();
     child->m_parent = this;
     m_children.push_back(std::move(child));
+}
+
+NavigationController* ViewController::navigationController() const {
+    for (ViewController* each = m_parent; each; each = each->m_parent)
+        if (auto* navigation = dynamic_cast<NavigationController*>(each))
+            return navigation;
+    return nullptr;
+}
+
+NavigationItem& ViewController::navigationItem() {
+    if (!m_navigationItem)
+        m_navigationItem = std::make_unique<NavigationItem>();
+    return *m_navigationItem;
 }
 
 void ViewController::removeFromParentViewController() {

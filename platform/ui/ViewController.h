@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class NavigationController;
+class NavigationItem;
 class View;
 
 // Manages one screen: its view, loaded on first use from the interface file named after
@@ -72,6 +74,10 @@ public:
     void removeFromParentViewController();
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return m_children; }
     ViewController* parentViewController() const { return m_parent; }
+    // The navigation controller whose stack holds this screen (or a container in it), or nullptr.
+    NavigationController* navigationController() const;
+    // What the navigation bar shows while this screen is on top; made on first use.
+    NavigationItem& navigationItem();
 
     // Appearance calls for containers: begin gives will(dis)appear, end did(dis)appear.
     void beginAppearance(bool appearing, bool animated);
@@ -107,6 +113,7 @@ private:
     std::shared_ptr<View> m_dimmingView;
     std::vector<std::shared_ptr<ViewController>> m_children;
     ViewController* m_parent = nullptr;
+    std::unique_ptr<NavigationItem> m_navigationItem;
 };
 
 } // namespace ui
