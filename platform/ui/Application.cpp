@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
 
@@ -244,8 +245,12 @@ void Application::handle(const InputEvent& event) {
         m_window->addDamage(m_window->bounds());
         break;
     case InputEvent::Kind::Key:
-        if (m_keyHandler)
+        // A text field being edited takes the keys first.
+        if (!TextField::handleKey(event.key) && m_keyHandler)
             m_keyHandler(event.key);
+        break;
+    case InputEvent::Kind::Text:
+        TextField::handleText(event.text);
         break;
     }
 }

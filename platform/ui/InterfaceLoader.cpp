@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextContent.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <fmt/format.h>
@@ -43,6 +44,7 @@ std::map<std::string, InterfaceLoader::Factory, std::less<>>& registry() {
         {"PickerView", [] { return std::make_shared<PickerView>(); }},
         {"TableView", [] { return std::make_shared<TableView>(); }},
         {"TableViewCell", [] { return std::make_shared<TableViewCell>(); }},
+        {"TextField", [] { return std::make_shared<TextField>(); }},
     };
     return classes;
 }

@@ -226,6 +226,14 @@ std::vector<InputEvent> SdlWindowBackend::takeEvents() {
         case SDL_QUIT:
             simple(InputEvent::Kind::CloseRequested);
             break;
+        case SDL_TEXTINPUT: {
+            InputEvent input;
+            input.kind = InputEvent::Kind::Text;
+            input.text = event.text.text;
+            input.timestamp = now;
+            events.push_back(std::move(input));
+            break;
+        }
         case SDL_KEYDOWN: {
             InputEvent input;
             input.kind = InputEvent::Kind::Key;

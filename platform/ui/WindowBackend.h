@@ -29,12 +29,14 @@ struct InputEvent {
         Restored,
         CloseRequested,
         Exposed,
-        Key
+        Key,
+        Text
     };
     Kind kind = Kind::Exposed;
     std::vector<TouchInput> touches; // Touches
     Size size;                       // Resized: the new size in points
     std::string key;                 // Key: the key's name ("S", "Escape", "F12")
+    std::string text;                // Text: what was typed, UTF-8
     double timestamp = 0;            // monotonic seconds
 };
 

@@ -1,0 +1,385 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/Utf8.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/InterfaceAttributes.h"
+#include "platform/ui/TextFieldDelegate.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ui {
+namespace {
+
+constexpr double blinkInterval = 0.5;
+constexpr double borderInset = 8;
+const Color caretColor = Color::rgba(0.2, 0.4, 0.9);
+const Color placeholderColor = Color::white(0.7);
+
+TextField* editing = nullptr;
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xc0) == 0x80;
+}
+
+// Typed text as the field keeps it: well-formed UTF-8 (a malformed byte becomes U+FFFD) on one
+// line (control characters are dropped).
+std::string sanitized(std::string_view input) {
+    std::string out;
+    std::size_t index = 0;
+    while (index < input.size()) {
+        auto lead = static_cast<unsigned char>(input[index]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xe  ? 3
+                             : (lead >> 3) == 0x1e ? 4
+                                                   : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1f
+                        : length == 3 ? lead & 0x0f
+                                      : lead & 0x07;
+        bool valid = length > 0 && index + length <= input.size();
+        for (std::size_t each = 1; valid && each < length; ++each) {
+            auto byte = static_cast<unsigned char>(input[index + each]);
+            valid = isContinuation(byte);
+            code = (code << 6) | (byte & 0x3f);
+        }
+        // Overlong forms name no character of their own.
+        static constexpr std::array<char32_t, 5> smallest = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && code < smallest[length])
+            valid = false;
+        if (!valid) {
+            foundation::appendUtf8(out, 0xfffd);
+            ++index;
+            continue;
+        }
+        if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0))
+            foundation::appendUtf8(out, code);
+        index += length;
+    }
+    return out;
+}
+
+std::size_t previousBoundary(const std::string& text, std::size_t position) {
+    if (position == 0)
+        return 0;
+    --position;
+    while (position > 0 && isContinuation(static_cast<unsigned char>(text[position])))
+        --position;
+    return position;
+}
+
+std::size_t nextBoundary(const std::string& text, std::size_t position) {
+    if (position >= text.size())
+        return text.size();
+    ++position;
+    while (position < text.size() && isContinuation(static_cast<unsigned char>(text[position])))
+        ++position;
+    return position;
+}
+
+} // namespace
+
+TextField::TextField() {
+    setUp();
+}
+
+TextField::TextField(const Rect& frame) : Control(frame) {
+    setUp();
+}
+
+void TextField::setUp() {
+    setClipsToBounds(true);
+}
+
+TextField::~TextField() {
+    if (editing == this)
+        editing = nullptr;
+}
+
+TextField* TextField::editingField() {
+    return editing;
+}
+
+void TextField::setText(std::string text) {
+    text = sanitized(text);
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    m_caret = m_text.size();
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+    if (placeholder == m_placeholder)
+        return;
+    m_placeholder = std::move(placeholder);
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    if (font == m_font)
+        return;
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    if (color == m_textColor)
+        return;
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(BorderStyle style) {
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    setNeedsDisplay();
+}
+
+// Editing ----------------------------------------------------------------------------------
+
+bool TextField::becomeFirstResponder() {
+    if (m_editing)
+        return true;
+    if (!isEnabled() || !window())
+        return false;
+    if (m_delegate && !m_delegate->shouldBeginEditing(*this))
+        return false;
+    if (editing && !editing->resignFirstResponder())
+        return false;
+    auto keepAlive = shared_from_this();
+    editing = this;
+    m_editing = true;
+    if (m_clearsOnBeginEditing)
+        m_text.clear();
+    m_caret = m_text.size();
+    restartBlink();
+    if (m_delegate)
+        m_delegate->didBeginEditing(*this);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!m_editing)
+        return true;
+    if (m_delegate && !m_delegate->shouldEndEditing(*this))
+        return false;
+    endEditing();
+    return true;
+}
+
+void TextField::endEditing() {
+    auto keepAlive = shared_from_this();
+    m_editing = false;
+    if (editing == this)
+        editing = nullptr;
+    m_blink.cancel();
+    m_caretShown = false;
+    setNeedsDisplay();
+    if (m_delegate)
+        m_delegate->didEndEditing(*this);
+}
+
+void TextField::restartBlink() {
+    m_caretShown = true;
+    setNeedsDisplay();
+    m_blink = foundation::RunLoop::main().schedule(
+        blinkInterval,
+        [this] {
+            m_caretShown = !m_caretShown;
+            setNeedsDisplay();
+        },
+        blinkInterval);
+}
+
+void TextField::replace(TextRange range, const std::string& replacement) {
+    if (m_delegate && !m_delegate->shouldChangeText(*this, range, replacement))
+        return;
+    m_text.replace(range.location, range.length, replacement);
+    m_caret = range.location + replacement.size();
+    restartBlink();
+    sendActionsForControlEvents(ValueChanged);
+}
+
+void TextField::handleText(std::string_view utf8) {
+    if (!editing)
+        return;
+    auto keepAlive = editing->shared_from_this();
+    std::string clean = sanitized(utf8);
+    if (!clean.empty())
+        editing->replace({editing->m_caret, 0}, clean);
+}
+
+bool TextField::handleKey(std::string_view name) {
+    if (!editing)
+        return false;
+    TextField& field = *editing;
+    auto keepAlive = field.shared_from_this();
+    std::size_t caret = field.m_caret;
+    if (name == "Backspace" && caret > 0) {
+        std::size_t from = previousBoundary(field.m_text, caret);
+        field.replace({from, caret - from}, "");
+    } else if (name == "Delete" && caret < field.m_text.size()) {
+        field.replace({caret, nextBoundary(field.m_text, caret) - caret}, "");
+    } else if (name == "Left" || name == "Right" || name == "Home" || name == "End") {
+        field.m_caret = name == "Left"    ? previousBoundary(field.m_text, caret)
+                        : name == "Right" ? nextBoundary(field.m_text, caret)
+                        : name == "Home"  ? 0
+                                          : field.m_text.size();
+        field.restartBlink();
+    } else if (name == "Return" || name == "Keypad Enter") {
+        if (!field.m_delegate || field.m_delegate->shouldReturn(field))
+            field.resignFirstResponder();
+    } else if (name == "Escape") {
+        field.resignFirstResponder();
+    }
+    return true;
+}
+
+void TextField::didMoveToWindow() {
+    if (m_editing && !window())
+        endEditing();
+}
+
+// Layout and drawing -----------------------------------------------------------------------
+
+Rect TextField::textRect() const {
+    return m_borderStyle == BorderStyle::None ? bounds() : bounds().insetBy(borderInset, 0);
+}
+
+TextStyle TextField::style() const {
+    TextStyle style;
+    style.font = m_font;
+    style.color = m_textColor;
+    style.lines = 1;
+    style.lineBreak = LineBreakMode::Clip;
+    style.shadowColor = std::nullopt;
+    return style;
+}
+
+// Where the text starts: by its alignment when it fits, else scrolled so that the caret shows.
+double TextField::textOrigin(double textWidth) const {
+    Rect area = textRect();
+    if (textWidth > area.width()) {
+        if (!m_editing)
+            return area.x();
+        double caretX = m_font.sizeOfText(std::string_view(m_text).substr(0, m_caret)).width;
+        return area.x() + std::min(0.0, area.width() - 2 - caretX);
+    }
+    switch (m_alignment) {
+    case TextAlignment::Center:
+        return area.midX() - textWidth / 2;
+    case TextAlignment::Right:
+        return area.maxX() - textWidth;
+    case TextAlignment::Left:
+        break;
+    }
+    return area.x();
+}
+
+void TextField::endTracking(const Touch& touch, const Event&) {
+    Point point = touch.locationInView(this);
+    if (!bounds().contains(point) || !becomeFirstResponder())
+        return;
+    // The caret goes to the character boundary nearest the touch.
+    double origin = textOrigin(m_font.sizeOfText(m_text).width);
+    std::size_t best = 0;
+    double bestDistance = std::abs(point.x - origin);
+    for (std::size_t position = 0; position < m_text.size();) {
+        position = nextBoundary(m_text, position);
+        double x = origin + m_font.sizeOfText(std::string_view(m_text).substr(0, position)).width;
+        if (std::abs(point.x - x) < bestDistance) {
+            bestDistance = std::abs(point.x - x);
+            best = position;
+        }
+    }
+    m_caret = best;
+    restartBlink();
+}
+
+Size TextField::sizeThatFits(Size size) const {
+    return {size.width > 0 ? size.width : bounds().width(),
+            std::max(31.0, std::ceil(m_font.lineHeight()) + 8)};
+}
+
+void TextField::draw(GraphicsContext& context, const Rect&) {
+    Rect area = bounds();
+    switch (m_borderStyle) {
+    case BorderStyle::RoundedRect:
+        context.fillRoundedRect(area, 6, Color::white(0.55));
+        context.fillRoundedRect(area.insetBy(1, 1), 5, Color::whiteColor());
+        break;
+    case BorderStyle::Line:
+        context.strokeRect(area, Color::white(0.3));
+        break;
+    case BorderStyle::Bezel:
+        context.strokeRect(area, Color::white(0.4), 2);
+        context.fillRect({area.x() + 2, area.y() + 2, area.width() - 4, 1}, Color::white(0.75));
+        break;
+    case BorderStyle::None:
+        break;
+    }
+    Rect text = textRect();
+    TextStyle look = style();
+    bool showsPlaceholder = m_text.empty();
+    const std::string& shown = showsPlaceholder ? m_placeholder : m_text;
+    if (showsPlaceholder)
+        look.color = placeholderColor;
+    double width = m_font.sizeOfText(shown).width;
+    double origin = textOrigin(width);
+    context.save();
+    context.clipToRect(text);
+    if (!shown.empty())
+        context.drawText(shown, {origin, text.y(), std::ceil(width) + 4, text.height()}, look);
+    if (m_editing && m_caretShown) {
+        double caretX =
+            std::round(origin + m_font.sizeOfText(std::string_view(m_text).substr(0, m_caret)).width);
+        if (showsPlaceholder)
+            caretX = std::round(textOrigin(0));
+        double lineHeight = m_font.lineHeight();
+        context.fillRect({caretX, std::round(text.midY() - lineHeight / 2), 2, std::ceil(lineHeight)},
+                         caretColor);
+    }
+    context.restore();
+}
+
+void TextField::configure(const InterfaceAttributes& attributes) {
+    Control::configure(attributes);
+    if (auto text = attributes.string("text"))
+        setText(*text);
+    if (auto placeholder = attributes.string("placeholder"))
+        setPlaceholder(*placeholder);
+    if (auto font = attributes.font("font"))
+        setFont(*font);
+    if (auto color = attributes.color("textColor"))
+        setTextColor(*color);
+    if (auto alignment = attributes.textAlignment("textAlignment"))
+        setTextAlignment(*alignment);
+    if (auto clears = attributes.boolean("clearsOnBeginEditing"))
+        setClearsOnBeginEditing(*clears);
+    if (auto border = attributes.string("borderStyle")) {
+        static const std::array<std::pair<const char*, BorderStyle>, 4> names = {
+            {{"none", BorderStyle::None},
+             {"line", BorderStyle::Line},
+             {"bezel", BorderStyle::Bezel},
+             {"roundedRect", BorderStyle::RoundedRect}}};
+        auto found =
+            std::find_if(names.begin(), names.end(), [&](auto& each) { return *border == each.first; });
+        if (found == names.end())
+            attributes.fail("borderStyle", "none, line, bezel or roundedRect");
+        else
+            setBorderStyle(found->second);
+    }
+}
+
+} // namespace ui
