@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/ui/RecordingScreen.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
 
@@ -18,20 +19,7 @@ using namespace ui;
 
 namespace {
 
-// A screen that records its appearance calls in a shared list.
-class Screen : public ViewController {
-public:
-    Screen(std::string name, std::vector<std::string>& calls) : ViewController(name), m_calls(calls) {
-        setTitle(name);
-    }
-    void viewWillAppear(bool) override { m_calls.push_back(className() + " will appear"); }
-    void viewDidAppear(bool) override { m_calls.push_back(className() + " did appear"); }
-    void viewWillDisappear(bool) override { m_calls.push_back(className() + " will disappear"); }
-    void viewDidDisappear(bool) override { m_calls.push_back(className() + " did disappear"); }
-
-private:
-    std::vector<std::string>& m_calls;
-};
+using Screen = ui_test::RecordingScreen;
 
 class NavigationTest : public ::testing::Test {
 protected:

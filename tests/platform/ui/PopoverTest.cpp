@@ -5,6 +5,7 @@
 #include "platform/ui/PopoverControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/ui/RecordingScreen.h"
 #include "tests/support/SimulatedTime.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,7 @@ using namespace ui;
 
 namespace {
 
-// A screen shown in a popover, recording its appearance calls.
-class Content : public ViewController {
-public:
-    explicit Content(std::vector<std::string>& calls, std::string name = "Content")
-        : ViewController(name), m_calls(calls) {}
-    void viewWillAppear(bool) override { m_calls.push_back(className() + " will appear"); }
-    void viewDidAppear(bool) override { m_calls.push_back(className() + " did appear"); }
-    void viewWillDisappear(bool) override { m_calls.push_back(className() + " will disappear"); }
-    void viewDidDisappear(bool) override { m_calls.push_back(className() + " did disappear"); }
-
-private:
-    std::vector<std::string>& m_calls;
-};
+using ui_test::RecordingScreen;
 
 struct Owner : PopoverControllerDelegate {
     bool allows = true;
@@ -44,7 +33,7 @@ protected:
     PopoverTest() {
         screen = std::make_shared<View>(window.bounds());
         window.addSubview(screen);
-        popover = std::make_shared<PopoverController>(std::make_shared<Content>(calls));
+        popover = std::make_shared<PopoverController>(std::make_shared<RecordingScreen>("Content", calls));
         popover->setPopoverContentSize({300, 200});
         popover->setDelegate(&owner);
     }
@@ -138,7 +127,7 @@ TEST_F(PopoverTest, ReplacedContentTakesThePlaceOfTheOld) {
     popover->presentFromRect({0, 0, 154, 130}, *screen, PopoverArrowAny, false);
     Rect place = popover->contentViewController().view().frame();
     calls.clear();
-    auto picker = std::make_shared<Content>(calls, "Photos");
+    auto picker = std::make_shared<RecordingScreen>("Photos", calls);
     popover->setContentViewController(picker, false);
     EXPECT_EQ(calls, (std::vector<std::string>{"Content will disappear", "Content did disappear",
                                                "Photos will appear", "Photos did appear"}));
