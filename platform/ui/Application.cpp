@@ -220,10 +220,11 @@ void Application::handle(const InputEvent& event) {
         becomeActive();
         break;
     case InputEvent::Kind::FocusLost:
-        m_window->cancelAllTouches(event.timestamp);
+        // A touch in progress goes on: the window system still reports its end to the window.
         resignActive();
         break;
     case InputEvent::Kind::Minimized:
+        m_window->cancelAllTouches(event.timestamp);
         resignActive();
         if (!m_background) {
             m_background = true;

@@ -110,6 +110,8 @@ foundation::Result<void> SdlWindowBackend::start(const std::string& title, Size 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A tap counts also when it is what gives the window the focus, as on a tablet.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return foundation::Error(std::string("start window: ") + SDL_GetError());
     m_scale = scale;
@@ -294,10 +296,11 @@ void SdlWindowBackend::present(const Image& frame, const std::vector<Rect>& regi
 void SdlWindowBackend::stop() {
     if (!m_window)
         return;
+    // SDL's video stays initialised until the process ends: quitting it unloads the window
+    // system's libraries, whose memory leak checkers then report as lost.
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_source.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace ui
