@@ -27,6 +27,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     std::optional<double> headerHeight;
     bool deletable = false;
     bool answersAccessory = false;
+    bool swipeEntersEditing = false;
     TableViewCellAccessory accessory = TableViewCellAccessory::None;
     std::vector<std::string> calls;
     int made = 0;
@@ -84,8 +85,10 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     TableViewCellEditingStyle editingStyleForRow(TableView&, IndexPath path) override {
         return path.row == 0 ? TableViewCellEditingStyle::None : TableViewCellEditingStyle::Delete;
     }
-    void willBeginEditingRow(TableView&, IndexPath path) override {
+    void willBeginEditingRow(TableView& table, IndexPath path) override {
         calls.push_back(fmt::format("begin editing {}.{}", path.section, path.row));
+        if (swipeEntersEditing)
+            table.setEditing(true, true);
     }
     void didEndEditingRow(TableView&, IndexPath path) override {
         calls.push_back(fmt::format("end editing {}.{}", path.section, path.row));
@@ -353,6 +356,22 @@ TEST_F(TableViewTest, EditingModeShowsDeleteControlsWhereRowsOfferDeletion) {
     window.layoutIfNeeded();
     EXPECT_EQ(table->cellForRow({0, 2})->deleteControl(), nullptr);
     EXPECT_EQ(table->cellForRow({0, 2})->contentView().frame().x(), 0);
+}
+
+TEST_F(TableViewTest, ASwipeMayPutTheWholeTableIntoEditing) {
+    // The sound list's way: a swipe on a song puts the table into editing mode.
+    Rows rows = Rows::numbered(6);
+    rows.deletable = true;
+    rows.swipeEntersEditing = true;
+    show(rows);
+    HeadlessControls::swipeRow(driver, *table, {0, 2});
+    driver.finishAnimations();
+    EXPECT_TRUE(table->isEditing());
+    EXPECT_NE(table->cellForRow({0, 4})->deleteControl(), nullptr);
+    EXPECT_EQ(table->rowShowingDeleteConfirmation(), (IndexPath{0, 2}));
+    driver.tap(*table->cellForRow({0, 2})->deleteButton());
+    EXPECT_EQ(rows.calls, (std::vector<std::string>{"begin editing 0.2", "commit 0.2", "end editing 0.2"}));
+    EXPECT_TRUE(table->isEditing()); // editing goes on until the owner ends it
 }
 
 namespace {
