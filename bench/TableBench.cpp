@@ -98,5 +98,3 @@ void BM_TableScrollLayout(benchmark::State& state) {
 
 BENCHMARK(BM_TableScrollFrame)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableScrollLayout)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // orvelle-ui-demo: a gallery of the view layer's controls in a window, loaded from the
 // interface file "ui/UiGallery.json" and localised through the bundle's strings tables.
 //
-//   orvelle-ui-demo [--screenshot FILE]
+//   orvelle-ui-demo [--page controls|lists] [--screenshot FILE]
+//
+// The "lists" page shows the lists and choices instead (tools/ui-demo/ListsGallery.h): a
+// table, a picker, a text field, an alert, an action sheet, a popover and a navigation stack.
 //
 // Keys: S writes the window's contents to FILE (default "orvelle-ui-demo.png") and prints
 // "screenshot FILE"; Q or Escape quits; any other key prints "key NAME". $ORVELLE_DISPLAY, $ORVELLE_SCALE and
@@ -20,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tools/ui-demo/ListsGallery.h"
 
 #include <cmath>
 #include <cstdio>
@@ -151,10 +155,14 @@ private:
 
 class GalleryDelegate : public ui::ApplicationDelegate {
 public:
-    explicit GalleryDelegate(std::string screenshotPath) : m_screenshotPath(std::move(screenshotPath)) {}
+    GalleryDelegate(std::string screenshotPath, bool lists)
+        : m_screenshotPath(std::move(screenshotPath)), m_lists(lists) {}
 
     void applicationDidFinishLaunching(ui::Application& application) override {
-        application.window().setRootViewController(std::make_shared<GalleryController>());
+        if (m_lists)
+            application.window().setRootViewController(makeListsGallery());
+        else
+            application.window().setRootViewController(std::make_shared<GalleryController>());
         application.setKeyHandler([&application, this](const std::string& key) {
             if (key == "S") {
                 application.presentFrame();
@@ -177,18 +185,24 @@ public:
 
 private:
     std::string m_screenshotPath;
+    bool m_lists;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string screenshot = "orvelle-ui-demo.png";
+    bool lists = false;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
+        std::string page = argument == "--page" && index + 1 < argc ? argv[index + 1] : "";
         if (argument == "--screenshot" && index + 1 < argc) {
             screenshot = argv[++index];
+        } else if (page == "controls" || page == "lists") {
+            lists = page == "lists";
+            ++index;
         } else {
-            std::fprintf(stderr, "usage: orvelle-ui-demo [--screenshot FILE]\n");
+            std::fprintf(stderr, "usage: orvelle-ui-demo [--page controls|lists] [--screenshot FILE]\n");
             return 2;
         }
     }
@@ -196,7 +210,7 @@ int main(int argc, char** argv) {
     orvelle::ViewLocalization::localizeLoadedInterfaces();
     auto options = ui::Application::optionsFromEnvironment();
     options.title = "Orvelle UI demo";
-    GalleryDelegate delegate(screenshot);
+    GalleryDelegate delegate(screenshot, lists);
     ui::Application application;
     return application.run(delegate, options);
 }
