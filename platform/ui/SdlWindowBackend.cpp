@@ -123,6 +123,10 @@ foundation::Result<void> SdlWindowBackend::start(const std::string& title, Size 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return foundation::Error("start window: " + reason);
     }
+    // SDL may make the window anew the first time a surface is asked for (to back it with an
+    // accelerated one); asking here keeps the window the program starts with the one that
+    // stays. A failure is not reported here: every present asks again and reports it.
+    (void)SDL_GetWindowSurface(m_window);
     return {};
 }
 

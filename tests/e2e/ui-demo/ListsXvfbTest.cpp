@@ -1,66 +1,23 @@
 #include "platform/ui/Image.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/e2e/ui-demo/DemoSession.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-using testing_support::ChildProcess;
 
 // The lists page of the demo in a real X window: xdotool's clicks, drags and typing go
 // through the X server and SDL into the table, the picker, the text field, the alert, the
 // action sheet, the popover and the navigation stack. The page prints what each did, and its
 // picture shows the end state.
 TEST(ListsXvfbTest, TheListsAndChoicesWorkInTheRealWindow) {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        ASSERT_TRUE(ChildProcess::inPath(tool)) << tool << " is not installed (scripts/setup installs it)";
     testing_support::TemporaryDirectory folder;
-    std::string error;
-    auto server = testing_support::XvfbServer::start(1024, 768, error);
-    ASSERT_TRUE(server) << error;
-    std::vector<std::string> environment = {
-        "DISPLAY=" + server->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-        "ORVELLE_DISPLAY=sdl",          "ORVELLE_SCALE=1",     "ORVELLE_WINDOW_SIZE=1024x768"};
     std::string shot = (folder.path() / "lists.png").string();
-    auto demo = ChildProcess::start({ORVELLE_UI_DEMO, "--page", "lists", "--screenshot", shot}, environment);
-    ASSERT_TRUE(demo);
-    ASSERT_EQ(demo->readLine(120), "ready");
-    auto xdotool = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        return ChildProcess::run(arguments, environment);
-    };
-    // SDL may make its window anew once it first draws into it (for an accelerated surface):
-    // the window is looked for again until it takes the focus.
-    int focused = -1;
-    for (int attempt = 0; attempt < 20 && focused != 0; ++attempt) {
-        auto search = ChildProcess::start(
-            {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Orvelle UI demo"}, environment);
-        ASSERT_TRUE(search);
-        auto windowId = search->readLine(120);
-        ASSERT_TRUE(windowId);
-        ASSERT_EQ(search->wait(), 0);
-        focused = xdotool({"windowfocus", "--sync", *windowId});
-    }
-    ASSERT_EQ(focused, 0);
-    // Keys pressed until the demo answers one: the window has the focus and has settled.
-    std::optional<std::string> answer;
-    for (int attempt = 0; attempt < 30 && !answer; ++attempt) {
-        ASSERT_EQ(xdotool({"mousemove", "900", "700", "key", "p"}), 0);
-        answer = demo->readLine(2);
-    }
-    ASSERT_EQ(answer, "key P");
-    // The next line the page prints, passing over answers to late key presses.
-    auto next = [&] {
-        auto line = demo->readLine(60);
-        while (line == "key P")
-            line = demo->readLine(60);
-        return line.value_or("(nothing)");
-    };
-    auto click = [&](int x, int y) {
-        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-    };
+    e2e::DemoSession demo({"--page", "lists", "--screenshot", shot});
+    ASSERT_TRUE(demo.ok()) << demo.error();
+    auto next = [&] { return demo.nextLine(); };
+    auto click = [&](int x, int y) { return demo.click(x, y); };
+    auto xdotool = [&](std::vector<std::string> arguments) { return demo.xdotool(std::move(arguments)); };
 
     // The window: the navigation bar (44 points), the table at the left (two sections of
     // 56-point rows under 22-point headers), the picker and the buttons at the right.
@@ -112,8 +69,7 @@ TEST(ListsXvfbTest, TheListsAndChoicesWorkInTheRealWindow) {
     EXPECT_EQ(next(), "editing");
     ASSERT_EQ(xdotool({"key", "s"}), 0);
     EXPECT_EQ(next(), "screenshot " + shot);
-    ASSERT_EQ(xdotool({"key", "q"}), 0);
-    EXPECT_EQ(demo->wait(), 0);
+    EXPECT_EQ(demo.quit(), 0);
 
     auto picture = ui::Image::fromFile(shot);
     ASSERT_TRUE(picture) << picture.error().message();

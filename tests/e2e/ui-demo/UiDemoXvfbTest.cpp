@@ -1,8 +1,8 @@
 #include "platform/ui/Image.h"
+#include "tests/e2e/ui-demo/DemoSession.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,61 +70,27 @@ bool near(std::array<int, 3> actual, const Expectation& expected, int tolerance 
 // and SDL into the views; the demo's own picture of its window and the X server's picture
 // of the screen both show what they did.
 TEST(UiDemoXvfbTest, ClicksAndDragsReachTheControlsThroughTheRealWindow) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-        ASSERT_TRUE(ChildProcess::inPath(tool)) << tool << " is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(ChildProcess::inPath("xwd")) << "xwd is not installed (scripts/setup installs it)";
     testing_support::TemporaryDirectory folder;
-    std::string error;
-    auto server = testing_support::XvfbServer::start(1024, 768, error);
-    ASSERT_TRUE(server) << error;
-    std::vector<std::string> environment = {
-        "DISPLAY=" + server->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-        "ORVELLE_DISPLAY=sdl",          "ORVELLE_SCALE=1",     "ORVELLE_WINDOW_SIZE=1024x768"};
     std::string shot = (folder.path() / "demo.png").string();
     std::string dump = (folder.path() / "screen.xwd").string();
-    auto demo = ChildProcess::start({ORVELLE_UI_DEMO, "--screenshot", shot}, environment);
-    ASSERT_TRUE(demo);
-    ASSERT_EQ(demo->readLine(120), "ready");
-    auto xdotool = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        return ChildProcess::run(arguments, environment);
-    };
-    // The window is on screen (on a screen of its size, without a window manager, at 0, 0).
-    auto search = ChildProcess::start(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Orvelle UI demo"}, environment);
-    ASSERT_TRUE(search);
-    auto windowId = search->readLine(120);
-    ASSERT_TRUE(windowId);
-    ASSERT_EQ(search->wait(), 0);
-    // SDL drops key presses that come before it has taken the window's focus in, and a click
-    // that comes within moments of it: the window is given the focus, and a key is pressed
-    // until the demo answers it, which shows that the window has settled.
-    ASSERT_EQ(xdotool({"windowfocus", "--sync", *windowId}), 0);
-    std::optional<std::string> answer;
-    for (int attempt = 0; attempt < 30 && !answer; ++attempt) {
-        ASSERT_EQ(xdotool({"mousemove", "700", "700", "key", "p"}), 0);
-        answer = demo->readLine(2);
-    }
-    ASSERT_EQ(answer, "key P");
+    e2e::DemoSession demo({"--screenshot", shot});
+    ASSERT_TRUE(demo.ok()) << demo.error();
     // A click beside the off switch's thumb turns it on.
-    ASSERT_EQ(xdotool({"mousemove", "90", "303", "click", "1"}), 0);
+    ASSERT_EQ(demo.click(90, 303), 0);
     // The slider's thumb dragged to the right end.
-    ASSERT_EQ(xdotool({"mousemove", "35", "365", "mousedown", "1", "mousemove", "120", "366", "mousemove",
-                       "220", "366", "mousemove", "330", "365", "mouseup", "1"}),
+    ASSERT_EQ(demo.xdotool({"mousemove", "35", "365", "mousedown", "1", "mousemove", "120", "366",
+                            "mousemove", "220", "366", "mousemove", "330", "365", "mouseup", "1"}),
               0);
     // The button paints the swatch green.
-    ASSERT_EQ(xdotool({"mousemove", "80", "238", "click", "1"}), 0);
+    ASSERT_EQ(demo.click(80, 238), 0);
     // The key comes after the clicks in the window's event stream: the picture shows them.
-    ASSERT_EQ(xdotool({"key", "s"}), 0);
-    // Answers to presses of the key above that came late are passed over.
-    auto line = demo->readLine(120);
-    while (line == "key P")
-        line = demo->readLine(120);
-    ASSERT_EQ(line, "screenshot " + shot);
-    ASSERT_EQ(ChildProcess::run({"xwd", "-root", "-silent", "-display", server->display(), "-out", dump},
-                                environment),
+    ASSERT_EQ(demo.xdotool({"key", "s"}), 0);
+    ASSERT_EQ(demo.nextLine(), "screenshot " + shot);
+    ASSERT_EQ(ChildProcess::run({"xwd", "-root", "-silent", "-display", demo.display(), "-out", dump},
+                                demo.environment()),
               0);
-    ASSERT_EQ(xdotool({"key", "q"}), 0);
-    EXPECT_EQ(demo->wait(), 0);
+    EXPECT_EQ(demo.quit(), 0);
 
     auto picture = ui::Image::fromFile(shot);
     ASSERT_TRUE(picture) << picture.error().message();

@@ -1,0 +1,90 @@
+#include "tests/e2e/ui-demo/DemoSession.h"
+
+namespace e2e {
+
+using testing_support::ChildProcess;
+
+DemoSession::DemoSession(std::vector<std::string> arguments) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!ChildProcess::inPath(tool)) {
+            m_error = std::string(tool) + " is not installed (scripts/setup installs it)";
+            return;
+        }
+    }
+    m_server = testing_support::XvfbServer::start(1024, 768, m_error);
+    if (!m_server)
+        return;
+    m_environment = {"DISPLAY=" + m_server->display(),
+                     "SDL_VIDEODRIVER=x11",
+                     "SDL_AUDIODRIVER=dummy",
+                     "ORVELLE_DISPLAY=sdl",
+                     "ORVELLE_SCALE=1",
+                     "ORVELLE_WINDOW_SIZE=1024x768"};
+    arguments.insert(arguments.begin(), ORVELLE_UI_DEMO);
+    m_demo = ChildProcess::start(arguments, m_environment);
+    if (!m_demo) {
+        m_error = "the demo does not start";
+        return;
+    }
+    if (m_demo->readLine(120) != "ready") {
+        m_error = "the demo did not say it was ready";
+        return;
+    }
+    if (!settle() && m_error.empty())
+        m_error = "the demo's window did not take the focus";
+}
+
+bool DemoSession::settle() {
+    // Without a window manager the window is at 0, 0. It is looked for again until it takes
+    // the focus, in case the window system replaced it meanwhile.
+    bool focused = false;
+    for (int attempt = 0; attempt < 20 && !focused; ++attempt) {
+        auto search = ChildProcess::start(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Orvelle UI demo"}, m_environment);
+        if (!search)
+            return false;
+        auto windowId = search->readLine(120);
+        if (!windowId || search->wait() != 0)
+            return false;
+        focused = xdotool({"windowfocus", "--sync", *windowId}) == 0;
+    }
+    if (!focused)
+        return false;
+    // SDL drops key presses that come before it has taken the focus in, and clicks that come
+    // within moments of it: a key is pressed until the demo answers one.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (xdotool({"mousemove", "900", "700", "key", "p"}) != 0)
+            return false;
+        if (auto answer = m_demo->readLine(2)) {
+            if (*answer == "key P")
+                return true;
+            m_error = "the demo answered \"" + *answer + "\" to a key press";
+            return false;
+        }
+    }
+    return false;
+}
+
+int DemoSession::xdotool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "xdotool");
+    return ChildProcess::run(arguments, m_environment);
+}
+
+int DemoSession::click(int x, int y) const {
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+std::string DemoSession::nextLine() {
+    auto line = m_demo->readLine(120);
+    while (line == "key P")
+        line = m_demo->readLine(120);
+    return line.value_or("(nothing)");
+}
+
+int DemoSession::quit() {
+    if (xdotool({"key", "q"}) != 0)
+        return -1;
+    return m_demo->wait();
+}
+
+} // namespace e2e
