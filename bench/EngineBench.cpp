@@ -6,45 +6,19 @@
 #include "engine/SleepCycleFit.h"
 #include "tools/night/SyntheticNight.h"
 
+#include "bench/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
-
-// The replaced allocation functions below pair malloc with free; GCC takes the inlined
-// library deallocations for mismatches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-// Heap allocations made while counting is on (the pipeline's run).
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -160,13 +134,13 @@ void BM_EightHourNight(benchmark::State& state) {
         auto summed = Clock::now();
 
         TemporaryFolder folder;
-        allocations = 0;
-        countingAllocations = true;
+        bench::resetAllocationCount();
+        bench::setCountingAllocations(true);
         auto pipelineStart = Clock::now();
         result = runPipeline(input, folder.path());
         auto done = Clock::now();
-        countingAllocations = false;
-        counted = allocations;
+        bench::setCountingAllocations(false);
+        counted = bench::allocationCount();
 
         double pipeline = std::chrono::duration<double>(done - pipelineStart).count();
         sumSeconds += std::chrono::duration<double>(summed - start).count();
@@ -200,8 +174,8 @@ void BM_DispatchAfterWarmUp(benchmark::State& state) {
         std::int64_t block = 0;
         for (std::int64_t second = 0; second < seconds; ++second) {
             if (second == 60) {
-                allocations = 0;
-                countingAllocations = true;
+                bench::resetAllocationCount();
+                bench::setCountingAllocations(true);
             }
             for (std::int64_t i = 0; i < SyntheticNight::MotionRate; ++i) {
                 const auto& sample = input.motion[std::size_t(second * SyntheticNight::MotionRate + i)];
@@ -212,8 +186,8 @@ void BM_DispatchAfterWarmUp(benchmark::State& state) {
                 audioDataFromRecorder(input.night.audioBlock(block), SyntheticNight::AudioBlockSize,
                                       &engine.recorder);
         }
-        countingAllocations = false;
-        counted = allocations;
+        bench::setCountingAllocations(false);
+        counted = bench::allocationCount();
     }
     state.counters["allocations"] = double(counted);
 }

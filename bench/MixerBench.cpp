@@ -5,37 +5,13 @@
 #include "platform/media/MixerVoice.h"
 #include "platform/media/PcmBuffer.h"
 
+#include "bench/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// The replaced allocation functions below pair malloc with free; GCC takes the inlined
-// library deallocations for mismatches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -61,16 +37,16 @@ void mixBlock(benchmark::State& state) {
     }
     std::vector<float> out(blockFrames * 2);
     float gain = 1.0f;
-    allocations = 0;
+    bench::resetAllocationCount();
     for (auto _ : state) {
         gain = gain > 0.5f ? gain - 0.001f : 1.0f; // a slide in progress
         mixer.setGain(gain);
-        countingAllocations = true;
+        bench::setCountingAllocations(true);
         mixer.render(out.data(), blockFrames);
-        countingAllocations = false;
+        bench::setCountingAllocations(false);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["allocations"] = double(allocations.load());
+    state.counters["allocations"] = double(bench::allocationCount());
     state.counters["blocks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // A block lasts 1024 / 48000 s; above 1 the mixer is that many times faster than real time.
     state.counters["x realtime"] =

@@ -1,5 +1,7 @@
 #include "platform/net/CurlTransfer.h"
 
+#include "platform/foundation/Text.h"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -15,15 +17,6 @@ namespace {
 
 using foundation::Error;
 using foundation::Result;
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool hasHeader(const HttpRequest& request, std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(), [&](const auto& header) {
@@ -146,10 +139,10 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
         headers.clear(); // a new response: after a redirect or a "100 Continue"
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         if (!headers.empty())
-            headers.back().second += " " + std::string(trim(line));
+            headers.back().second += " " + std::string(foundation::trimWhitespace(line));
     } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-        headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                             std::string(trim(line.substr(colon + 1))));
+        headers.emplace_back(std::string(foundation::trimWhitespace(line.substr(0, colon))),
+                             std::string(foundation::trimWhitespace(line.substr(colon + 1))));
     }
     return length;
 }

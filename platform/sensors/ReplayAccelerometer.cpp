@@ -1,6 +1,7 @@
 #include "platform/sensors/ReplayAccelerometer.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,21 +11,12 @@
 namespace sensors {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
 enum class LineKind { Reading, Skipped, Bad };
 
 // One line of the file; `problem` says what is wrong with a bad one.
 LineKind parseLine(std::string_view line, std::size_t lineNumber, ReplayAccelerometer::Reading& reading,
                    std::string& problem) {
-    line = trim(line);
+    line = foundation::trimWhitespace(line);
     if (line.empty() || (lineNumber == 1 && line == "t,x,y,z"))
         return LineKind::Skipped;
     double* fields[4] = {&reading.t, &reading.x, &reading.y, &reading.z};
@@ -34,7 +26,7 @@ LineKind parseLine(std::string_view line, std::size_t lineNumber, ReplayAccelero
             problem = "expected four numbers t,x,y,z";
             return LineKind::Bad;
         }
-        std::string_view field = trim(line.substr(0, comma));
+        std::string_view field = foundation::trimWhitespace(line.substr(0, comma));
         auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *fields[index]);
         if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
             problem = field.find(',') != std::string_view::npos ? "expected four numbers t,x,y,z"
