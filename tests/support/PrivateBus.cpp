@@ -70,7 +70,11 @@ PrivateBus::~PrivateBus() {
 }
 
 BusService::BusService(const std::string& address, const std::string& name, const std::string& path,
-                       const std::string& interface, const sd_bus_vtable* vtable, void* userData) {
+                       const std::string& interface, const sd_bus_vtable* vtable, void* userData)
+    : BusService(address, name, {{path, interface, vtable}}, userData) {}
+
+BusService::BusService(const std::string& address, const std::string& name,
+                       const std::vector<Object>& objects, void* userData) {
     int result = sd_bus_new(&m_bus);
     if (result >= 0)
         result = sd_bus_set_address(m_bus, address.c_str());
@@ -78,8 +82,11 @@ BusService::BusService(const std::string& address, const std::string& name, cons
         result = sd_bus_set_bus_client(m_bus, 1);
     if (result >= 0)
         result = sd_bus_start(m_bus);
-    if (result >= 0)
-        result = sd_bus_add_object_vtable(m_bus, nullptr, path.c_str(), interface.c_str(), vtable, userData);
+    for (const Object& object : objects) {
+        if (result >= 0)
+            result = sd_bus_add_object_vtable(m_bus, nullptr, object.path.c_str(), object.interface.c_str(),
+                                              object.vtable, userData);
+    }
     if (result >= 0)
         result = sd_bus_request_name(m_bus, name.c_str(), 0);
     if (result < 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 struct sd_bus;
 struct sd_bus_vtable;
@@ -34,8 +35,18 @@ private:
 // `interface`, on a thread of its own, until the object goes. userData reaches the methods.
 class BusService {
 public:
+    // One object the service serves: the methods and properties of `vtable` at `path`.
+    struct Object {
+        std::string path;
+        std::string interface;
+        const sd_bus_vtable* vtable;
+    };
+
     BusService(const std::string& address, const std::string& name, const std::string& path,
                const std::string& interface, const sd_bus_vtable* vtable, void* userData);
+    // A service of several objects; userData reaches the methods of all of them.
+    BusService(const std::string& address, const std::string& name, const std::vector<Object>& objects,
+               void* userData);
     ~BusService();
     BusService(const BusService&) = delete;
     BusService& operator=(const BusService&) = delete;

@@ -1,13 +1,12 @@
 #include "tests/platform/location/FakeGeoClue.h"
 
+#include "tests/support/PrivateBus.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
 namespace location_testing {
 namespace {
@@ -46,60 +45,20 @@ const sd_bus_vtable locationVtable[] = {
 } // namespace
 
 FakeGeoClue::FakeGeoClue(const std::string& address, Behaviour behaviour) : m_behaviour(behaviour) {
-    int result = sd_bus_new(&m_bus);
-    if (result >= 0)
-        result = sd_bus_set_address(m_bus, address.c_str());
-    if (result >= 0)
-        result = sd_bus_set_bus_client(m_bus, 1);
-    if (result >= 0)
-        result = sd_bus_start(m_bus);
-    if (result >= 0)
-        result = sd_bus_add_object_vtable(m_bus, nullptr, "/org/freedesktop/GeoClue2/Manager",
-                                          "org.freedesktop.GeoClue2.Manager", managerVtable, this);
-    if (result >= 0)
-        result = sd_bus_add_object_vtable(m_bus, nullptr, clientPath, "org.freedesktop.GeoClue2.Client",
-                                          clientVtable, this);
-    if (result >= 0)
-        result = sd_bus_add_object_vtable(m_bus, nullptr, locationPath, "org.freedesktop.GeoClue2.Location",
-                                          locationVtable, this);
-    if (result >= 0)
-        result = sd_bus_request_name(m_bus, "org.freedesktop.GeoClue2", 0);
-    if (result < 0) {
-        ADD_FAILURE() << "serve the location service: " << strerror(-result);
-        return;
-    }
-    m_stopFile = eventfd(0, EFD_CLOEXEC);
-    m_thread = std::thread([this] { serve(); });
+    m_service = std::make_unique<testing_support::BusService>(
+        address, "org.freedesktop.GeoClue2",
+        std::vector<testing_support::BusService::Object>{
+            {"/org/freedesktop/GeoClue2/Manager", "org.freedesktop.GeoClue2.Manager", managerVtable},
+            {clientPath, "org.freedesktop.GeoClue2.Client", clientVtable},
+            {locationPath, "org.freedesktop.GeoClue2.Location", locationVtable}},
+        this);
 }
 
-FakeGeoClue::~FakeGeoClue() {
-    if (m_thread.joinable()) {
-        std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = write(m_stopFile, &one, sizeof one);
-        m_thread.join();
-    }
-    if (m_stopFile >= 0)
-        close(m_stopFile);
-    sd_bus_flush_close_unref(m_bus);
-}
+FakeGeoClue::~FakeGeoClue() = default;
 
 FakeGeoClue::Record FakeGeoClue::record() const {
     std::lock_guard lock(m_mutex);
     return m_record;
-}
-
-void FakeGeoClue::serve() {
-    for (;;) {
-        int result = sd_bus_process(m_bus, nullptr);
-        if (result < 0)
-            return;
-        if (result > 0)
-            continue;
-        pollfd files[2] = {{sd_bus_get_fd(m_bus), short(sd_bus_get_events(m_bus)), 0},
-                           {m_stopFile, POLLIN, 0}};
-        if (poll(files, 2, -1) < 0 || (files[1].revents & POLLIN))
-            return;
-    }
 }
 
 int FakeGeoClue::getClient(sd_bus_message* message, void*, sd_bus_error*) {

@@ -2,11 +2,15 @@
 
 #include "platform/location/Location.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <systemd/sd-bus.h>
-#include <thread>
+
+namespace testing_support {
+class BusService;
+}
 
 namespace location_testing {
 
@@ -46,14 +50,11 @@ public:
                                    sd_bus_message* reply, void* userData, sd_bus_error* error);
 
 private:
-    void serve();
-
     Behaviour m_behaviour;
-    sd_bus* m_bus = nullptr;
-    int m_stopFile = -1;
-    std::thread m_thread;
     mutable std::mutex m_mutex;
     Record m_record; // guarded by m_mutex
+    // Last, so that it stops serving (its thread calls into this object) before the rest goes.
+    std::unique_ptr<testing_support::BusService> m_service;
 };
 
 } // namespace location_testing
