@@ -8,7 +8,7 @@
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/UtcDate.h"
-#include "tools/night/NightCommand.h"
+#include "tests/tools/night/NightCommandRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,8 @@ using nights_testing::NightFolder;
 using nights_testing::StoredStats;
 using testing_support::utcDate;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    int status = orvelle::runNightCommand(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+using night_testing::Outcome;
+using night_testing::run;
 
 double unixUtc(int year, int month, int day, int hour, int minute) {
     return foundation::Clock::unixTime(utcDate(year, month, day, hour, minute).absoluteTime);

@@ -5,7 +5,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tools/night/NightCommand.h"
+#include "tests/tools/night/NightCommandRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,8 @@ using foundation::Value;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-    Value json; // the printed object, null when nothing parsed
-};
-
-Outcome run(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    int status = orvelle::runNightCommand(arguments, out, err);
-    Outcome outcome{status, out.str(), err.str(), Value()};
-    if (auto parsed = foundation::Json::parse(outcome.out))
-        outcome.json = *parsed;
-    return outcome;
-}
+using night_testing::Outcome;
+using night_testing::run;
 
 // A motion file of `minutes` minutes at 100 Hz: lying still, moved for 20 seconds from
 // each of the seconds in `movements`.

@@ -3,7 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tools/night/NightCommand.h"
+#include "tests/tools/night/NightCommandRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,8 @@ using namespace orvelle;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    int status = runNightCommand(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+using night_testing::Outcome;
+using night_testing::run;
 
 // Four hours recorded as the engine records them: activity and level every second, with a
 // minute of strong motion every 80 minutes.
