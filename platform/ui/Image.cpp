@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/JpegCodec.h"
 #include "platform/ui/Screen.h"
@@ -18,6 +19,9 @@
 
 namespace ui {
 namespace {
+
+// Larger files are refused rather than read: no picture of the program comes near this.
+constexpr std::size_t maximumImageFileSize = 64u << 20;
 
 constexpr int maximumDimension = 16384;
 
@@ -68,16 +72,6 @@ cairo_surface_t* toArgb32(cairo_surface_t* surface) {
     cairo_destroy(cairo);
     cairo_surface_destroy(surface);
     return converted;
-}
-
-foundation::Result<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return foundation::Error::fromErrno("read image " + path.string(), errno);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return foundation::Error::fromErrno("read image " + path.string(), errno);
-    return bytes;
 }
 
 foundation::Result<void> writeFile(const std::filesystem::path& path,
@@ -149,9 +143,9 @@ foundation::Result<std::shared_ptr<Image>> Image::fromData(const std::vector<std
 }
 
 foundation::Result<std::shared_ptr<Image>> Image::fromFile(const std::filesystem::path& path) {
-    auto bytes = readFile(path);
+    auto bytes = foundation::File::read(path, maximumImageFileSize);
     if (!bytes)
-        return bytes.error();
+        return bytes.error().withContext("read image");
     std::string stem = path.stem().string();
     double scale = stem.size() > 3 && stem.ends_with("@2x") ? 2 : 1;
     auto image = fromData(*bytes, scale);

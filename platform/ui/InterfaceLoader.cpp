@@ -1,6 +1,7 @@
 #include "platform/ui/InterfaceLoader.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -26,6 +27,8 @@
 
 namespace ui {
 namespace {
+
+constexpr std::size_t maximumInterfaceFileSize = 4u << 20;
 
 constexpr std::string_view localizedPrefix = "_Loc_";
 // Deeper trees than this are refused rather than followed.
@@ -281,11 +284,10 @@ InterfaceLoader::load(std::string_view name, InterfaceOwner* owner, const founda
     auto path = bundle.pathForResource(name, "json", "ui");
     if (!path)
         return foundation::Error(fmt::format("interface {}: not in the bundle", name));
-    std::ifstream file(*path, std::ios::binary);
-    if (!file)
-        return foundation::Error::fromErrno(fmt::format("interface {}", name), errno);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return loadFromText(text, owner, fmt::format("interface {}", name));
+    auto bytes = foundation::File::read(*path, maximumInterfaceFileSize);
+    if (!bytes)
+        return bytes.error().withContext(fmt::format("interface {}", name));
+    return loadFromText(std::string(bytes->begin(), bytes->end()), owner, fmt::format("interface {}", name));
 }
 
 foundation::Result<std::vector<std::shared_ptr<View>>>
