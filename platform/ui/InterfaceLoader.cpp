@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/View.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <fstream>
@@ -55,34 +55,6 @@ std::map<std::string, InterfaceLoader::Factory, std::less<>>& registry() {
 InterfaceLoader::Localizer& localizerSlot() {
     static InterfaceLoader::Localizer localizer;
     return localizer;
-}
-
-foundation::Value toValue(const nlohmann::json& json) {
-    switch (json.type()) {
-    case nlohmann::json::value_t::boolean:
-        return foundation::Value(json.get<bool>());
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-        return foundation::Value(json.get<std::int64_t>());
-    case nlohmann::json::value_t::number_float:
-        return foundation::Value(json.get<double>());
-    case nlohmann::json::value_t::string:
-        return foundation::Value(json.get<std::string>());
-    case nlohmann::json::value_t::array: {
-        foundation::Array array;
-        for (const auto& each : json)
-            array.push_back(toValue(each));
-        return foundation::Value(std::move(array));
-    }
-    case nlohmann::json::value_t::object: {
-        foundation::Dictionary dictionary;
-        for (const auto& [key, each] : json.items())
-            dictionary.set(key, toValue(each));
-        return foundation::Value(std::move(dictionary));
-    }
-    default:
-        return {};
-    }
 }
 
 std::optional<unsigned> controlEvent(std::string_view name) {
@@ -292,18 +264,15 @@ InterfaceLoader::load(std::string_view name, InterfaceOwner* owner, const founda
 
 foundation::Result<std::vector<std::shared_ptr<View>>>
 InterfaceLoader::loadFromText(std::string_view text, InterfaceOwner* owner, std::string_view sourceName) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        return foundation::Error(fmt::format("{}: {}", sourceName, error.what()));
-    }
-    if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array())
+    auto json = foundation::Json::parse(text);
+    if (!json)
+        return json.error().withContext(sourceName);
+    const foundation::Array* list = (*json)["objects"].array();
+    if (!list)
         return foundation::Error(fmt::format("{}: no \"objects\" list", sourceName));
     Load load{std::string(sourceName), owner, {}, {}, {}};
     std::vector<std::shared_ptr<View>> objects;
-    for (const auto& each : json["objects"]) {
-        foundation::Value object = toValue(each);
+    for (const auto& object : *list) {
         if (!object.dictionary())
             return foundation::Error(fmt::format("{}: a top-level object is not an object", sourceName));
         if (auto view = load.make(*object.dictionary(), nullptr, 0))
