@@ -27,36 +27,17 @@ bool isContinuation(unsigned char byte) {
 // line (control characters are dropped).
 std::string sanitized(std::string_view input) {
     std::string out;
-    std::size_t index = 0;
-    while (index < input.size()) {
-        auto lead = static_cast<unsigned char>(input[index]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xe  ? 3
-                             : (lead >> 3) == 0x1e ? 4
-                                                   : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1f
-                        : length == 3 ? lead & 0x0f
-                                      : lead & 0x07;
-        bool valid = length > 0 && index + length <= input.size();
-        for (std::size_t each = 1; valid && each < length; ++each) {
-            auto byte = static_cast<unsigned char>(input[index + each]);
-            valid = isContinuation(byte);
-            code = (code << 6) | (byte & 0x3f);
-        }
-        // Overlong forms name no character of their own.
-        static constexpr std::array<char32_t, 5> smallest = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && code < smallest[length])
-            valid = false;
-        if (!valid) {
+    while (!input.empty()) {
+        auto character = foundation::decodeUtf8(input);
+        if (!character) {
             foundation::appendUtf8(out, 0xfffd);
-            ++index;
+            input.remove_prefix(1);
             continue;
         }
+        char32_t code = character->codePoint;
         if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0))
             foundation::appendUtf8(out, code);
-        index += length;
+        input.remove_prefix(character->length);
     }
     return out;
 }

@@ -14,42 +14,10 @@
 namespace orvelle {
 namespace {
 
-// The length of the UTF-8 sequence that starts text, or 0 when it is not a valid one.
-std::size_t validSequenceLength(std::string_view text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80                    ? 1
-                         : lead >= 0xC2 && lead <= 0xDF ? 2
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) ||
-        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
-        return 0;
-    return length;
-}
-
 // A folder name as text: a name made on another system may hold bytes that are not UTF-8,
 // and those show as U+FFFD instead of leaving the whole list unprintable.
 std::string displayName(std::string_view name) {
-    std::string text;
-    while (!name.empty()) {
-        std::size_t length = validSequenceLength(name);
-        if (length == 0) {
-            foundation::appendUtf8(text, U'\uFFFD');
-            length = 1;
-        } else {
-            text.append(name.substr(0, length));
-        }
-        name.remove_prefix(length);
-    }
-    return text;
+    return foundation::replacingInvalidUtf8(name);
 }
 
 foundation::Value nightRecord(const StatisticsItem& night) {
