@@ -4,6 +4,7 @@
 #include "core/settings/ArchivedClasses.h"
 #include "core/settings/DataSourceDelegate.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
@@ -53,8 +54,7 @@ void setAside(const std::filesystem::path& path, const std::string& reason) {
 // lead elsewhere ("../x", "/x") must not be read or deleted.
 std::optional<std::filesystem::path> cachedImagePath(const Value& name) {
     const std::string* text = name.string();
-    if (!text || text->empty() || *text == "." || *text == ".." || text->find('/') != std::string::npos ||
-        text->find('\0') != std::string::npos)
+    if (!text || !foundation::isPlainFileName(*text))
         return std::nullopt;
     return foundation::Sandbox::tmpPath() / *text;
 }

@@ -7,6 +7,7 @@
 #include "core/sound/SoundItemSilence.h"
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/ArchiveClassRegistry.h"
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioPlayer.h"
 
@@ -90,8 +91,7 @@ std::string SoundItem::trackTitle(const std::vector<SoundPackTrack>& tracks,
 }
 
 bool isSafeTrackFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return foundation::isPlainFileName(name);
 }
 
 } // namespace orvelle
