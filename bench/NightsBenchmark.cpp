@@ -5,9 +5,9 @@
 // time over the walk's, both measured in the same iterations; ratio_to_stats_reads compares
 // with reading the "stats.dat" files alone, without listing the night folders.
 
-#include "core/nights/StatisticsManager.h"
 #include "engine/DataFile.h"
 #include "engine/EREvents.h"
+#include "history/StatisticsManager.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "core/nights/StatisticsManager.h"
 #include "core/settings/DataSource.h"
 #include "core/settings/DefaultSettings.h"
+#include "history/StatisticsManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Utf8.h"

@@ -3,7 +3,7 @@
 #include "engine/EventRecorder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
-#include "tests/core/nights/NightFolders.h"
+#include "tests/history/NightFolders.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,9 +1,9 @@
-#include "core/nights/StatisticsManager.h"
+#include "history/StatisticsManager.h"
 
 #include "core/settings/DataSource.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
-#include "tests/core/nights/NightFolders.h"
+#include "tests/history/NightFolders.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryHome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/nights/StatisticsItem.h"
+#include "history/StatisticsItem.h"
 #include "platform/foundation/Value.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/nights/StatisticsManager.h"
+#include "history/StatisticsManager.h"
 
 #include "core/settings/DataSource.h"
 #include "core/utils/LocalDateFormatting.h"

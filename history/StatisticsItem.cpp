@@ -1,4 +1,4 @@
-#include "core/nights/StatisticsItem.h"
+#include "history/StatisticsItem.h"
 
 #include "core/settings/DataSource.h"
 #include "core/utils/LocalDateFormatting.h"

@@ -1,11 +1,11 @@
-#include "core/nights/StatisticsItem.h"
+#include "history/StatisticsItem.h"
 
 #include "core/settings/DataSource.h"
 #include "engine/DataFile.h"
 #include "engine/SleepCycleFit.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
-#include "tests/core/nights/NightFolders.h"
+#include "tests/history/NightFolders.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TemporaryHome.h"

@@ -1,0 +1,28 @@
+# Fails when a source file includes a header of a layer above its own: platform knows nothing
+# of the layers above it, core knows only platform, engine knows platform and core.
+# Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.25)
+set(layers platform core engine)
+set(above_platform core engine app history packs advert migration social)
+set(above_core engine app history packs advert migration social)
+set(above_engine app history packs advert migration social)
+
+set(faults "")
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^/\"]*)/.*$" "\\1" folder "${line}")
+      if(folder IN_LIST above_${layer})
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+        list(APPEND faults "${name}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " shown)
+  message(FATAL_ERROR "includes from a layer above:\n  ${shown}")
+endif()
