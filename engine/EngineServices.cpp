@@ -1,12 +1,5 @@
 #include "engine/EngineServices.h"
 
-#include "core/localization/Localization.h"
-#include "core/settings/DataSource.h"
-#include "engine/AERecord.h"
-#include "engine/SoundManagerEngineSound.h"
-#include "platform/device/IdleTimer.h"
-#include "platform/device/LocalNotifications.h"
-#include "platform/media/SystemSounds.h"
 #include "platform/sensors/MotionManager.h"
 
 namespace orvelle {
@@ -15,21 +8,5 @@ EngineServices::EngineServices() = default;
 EngineServices::~EngineServices() = default;
 EngineServices::EngineServices(EngineServices&&) noexcept = default;
 EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
-
-EngineServices EngineServices::standard() {
-    EngineServices services;
-    services.settings = &DataSource::data();
-    services.motion = sensors::MotionManager::fromEnvironment();
-    services.recorder = &AERecord::getInstance();
-    static SoundManagerEngineSound sound;
-    services.sound = &sound;
-    services.notifications = &device::LocalNotifications::shared();
-    services.idleTimer = &device::IdleTimer::shared();
-    services.localizedString = [](std::string_view key) {
-        return Localization::Instance().localizationForKey(key);
-    };
-    services.vibrate = [] { media::SystemSounds::shared().play(media::SystemSounds::vibrate); };
-    return services;
-}
 
 } // namespace orvelle

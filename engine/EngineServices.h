@@ -21,8 +21,9 @@ class SettingsData;
 
 // What the engine object drives and reads besides its own pipeline: the settings, the
 // motion service, the microphone recorder, the sound manager, the local notifications, the
-// idle timer, the localized texts and the vibration. standard() gives the program's own;
-// tests and the night tool give others. Objects held by pointer must outlive the engine.
+// idle timer, the localized texts and the vibration. The program's own are put together
+// above the engine (standardEngineServices() in app/engine); tests and the night tool give
+// others. Objects held by pointer must outlive the engine.
 struct EngineServices {
     SettingsData* settings = nullptr;
     std::unique_ptr<sensors::MotionManager> motion; // made for the engine, owned by it
@@ -37,11 +38,6 @@ struct EngineServices {
     ~EngineServices();
     EngineServices(EngineServices&&) noexcept;
     EngineServices& operator=(EngineServices&&) noexcept;
-
-    // The settings store's, a motion service on the accelerometer the environment names,
-    // the one microphone recorder, the sound manager, the program's notifications and idle
-    // timer, the bundle's texts and the system sounds' vibration.
-    static EngineServices standard();
 };
 
 } // namespace orvelle

@@ -32,9 +32,10 @@ public:
     static constexpr std::int32_t MicrophoneSensor = 0x40;
     static constexpr std::int32_t CameraSensor = 0x80;
 
-    // Binds the microphone to the pipeline, sets up the notify slot and observes
-    // "ScreenFaded" and "ScreenUnfaded".
-    explicit EventRecorderObjective(EngineServices services = EngineServices::standard());
+    // Runs on services (the program's own: standardEngineServices() of app/engine). Binds
+    // the microphone to the pipeline, sets up the notify slot and observes "ScreenFaded" and
+    // "ScreenUnfaded".
+    explicit EventRecorderObjective(EngineServices services);
     // Call after stopRecord once the alarm thread has ended (alarmThreadRunning()); an alarm
     // thread still running is told to stop and waited for.
     ~EventRecorderObjective();

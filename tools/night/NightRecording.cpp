@@ -6,7 +6,7 @@
 #include "core/sound/SoundManager.h"
 #include "engine/AERecord.h"
 #include "engine/EventRecorderObjective.h"
-#include "engine/SoundManagerEngineSound.h"
+#include "app/engine/SoundManagerEngineSound.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "engine/SoundManagerEngineSound.h"
+#include "app/engine/SoundManagerEngineSound.h"
 
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/RunLoop.h"
