@@ -1,5 +1,6 @@
 # Fails when a source file includes a header of a layer above its own: platform knows nothing
-# of the layers above it, core knows only platform, engine knows platform and core.
+# of the layers above it, core knows only platform, engine knows platform and, of core, only
+# the settings (core/settings); its wiring into the other stores lives in app/engine.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(layers platform core engine)
@@ -14,7 +15,13 @@ foreach(layer IN LISTS layers)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^/\"]*)/.*$" "\\1" folder "${line}")
+      set(fault FALSE)
       if(folder IN_LIST above_${layer})
+        set(fault TRUE)
+      elseif(layer STREQUAL "engine" AND folder STREQUAL "core" AND NOT line MATCHES "\"core/settings/")
+        set(fault TRUE)
+      endif()
+      if(fault)
         file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
         list(APPEND faults "${name}: ${line}")
       endif()
@@ -24,5 +31,5 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " shown)
-  message(FATAL_ERROR "includes from a layer above:\n  ${shown}")
+  message(FATAL_ERROR "includes from a layer above (or, in engine, from core outside its settings):\n  ${shown}")
 endif()
