@@ -1,12 +1,12 @@
 #include "tools/night/NightRecording.h"
 
+#include "app/engine/SoundManagerEngineSound.h"
 #include "core/localization/Localization.h"
 #include "core/settings/DataSource.h"
 #include "core/settings/DefaultSettings.h"
 #include "core/sound/SoundManager.h"
 #include "engine/AERecord.h"
 #include "engine/EventRecorderObjective.h"
-#include "app/engine/SoundManagerEngineSound.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
