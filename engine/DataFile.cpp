@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +29,8 @@ constexpr std::int32_t HeaderSize = 12;
 constexpr std::int32_t MissingValue = -1; // a column's value with no recent event
 constexpr std::int32_t RecordsUntilMissing = 10;
 constexpr std::int32_t ReadBlockRecords = 1024;
-constexpr std::int32_t LoggedKinds = 0x3F; // kinds 1 ... 32 are the ones a log can hold
+constexpr std::int32_t LoggedKinds = 0x3F;           // kinds 1 ... 32 are the ones a log can hold
+constexpr std::int64_t LargestGmtOffset = 18 * 3600; // no zone lies further from GMT
 
 // The width of a kind's column as stored in every log, whatever the event table says now.
 std::int32_t storedColumnSize(std::int32_t bit) {
@@ -401,7 +403,8 @@ bool DataFile::readStats() {
         return false;
     SleepStats stats = decodeStats(bytes);
     // Records from other installations or a damaged disk: impossible values count as absent.
-    if (stats.cycles < 0 || stats.cycles > SleepStats::MaxCycles || stats.lengthSeconds < 0)
+    if (stats.cycles < 0 || stats.cycles > SleepStats::MaxCycles || stats.lengthSeconds < 0 ||
+        std::abs(std::int64_t(stats.gmtOffset)) > LargestGmtOffset)
         return false;
     m_stats = stats;
     return true;
@@ -435,7 +438,11 @@ const SleepStats& DataFile::getStats() {
         readStats();
     if (m_stats.lengthSeconds == 0) {
         std::vector<double> activity = readEventData(ER_EVENT_ACTIVITY);
-        calcSleepStats(m_stats, activity);
+        // The header read with the column (or given when recording) knows the night's onset.
+        std::optional<double> onset;
+        if (m_header.startTime != 0)
+            onset = m_header.startTime;
+        calcSleepStats(m_stats, activity, onset);
         if (auto written = writeStats(); !written)
             foundation::log(written.error().message());
     }

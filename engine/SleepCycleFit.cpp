@@ -52,13 +52,16 @@ std::vector<std::uint8_t> fromDoubleToCharInfo(std::span<double> values) {
     return bytes;
 }
 
-void calcSleepStatsFromChar(SleepStats& stats, std::span<const std::uint8_t> bytes) {
+void calcSleepStatsFromChar(SleepStats& stats, std::span<const std::uint8_t> bytes,
+                            std::optional<double> onset) {
     stats = SleepStats{};
-    double now = foundation::Clock::shared().now();
-    stats.gmtOffset = foundation::TimeZone::local().secondsFromGMT(foundation::Date{now});
     const std::int32_t count =
         std::int32_t(std::min<std::size_t>(bytes.size(), std::numeric_limits<std::int32_t>::max()));
     stats.lengthSeconds = count;
+    // The offset at the night's end, whenever the night is fitted: a night across a change of
+    // summer time, or fitted again in another season, keeps the offset it ended in.
+    double end = onset && std::isfinite(*onset) ? *onset + count : foundation::Clock::shared().now();
+    stats.gmtOffset = foundation::TimeZone::local().secondsFromGMT(foundation::Date{end});
     if (count == 0)
         return;
     const std::int32_t buckets = count / 60 + 1;
@@ -73,20 +76,20 @@ void calcSleepStatsFromChar(SleepStats& stats, std::span<const std::uint8_t> byt
         if (byte >= ActiveByte)
             active += byte;
     }
-    // The average of the active bytes per minute of the night, in whole units.
-    const std::int32_t penalty = std::int32_t(active * 60 / count);
+    // The average of the active bytes per minute of the night.
+    const double penalty = double(active) * 60 / count;
     if (penalty < LowestPenalty)
         return;
     calcSleepStats(stats, sums.data(), buckets, penalty);
 }
 
-void calcSleepStats(SleepStats& stats, std::span<double> values) {
+void calcSleepStats(SleepStats& stats, std::span<double> values, std::optional<double> onset) {
     std::vector<std::uint8_t> bytes = fromDoubleToCharInfo(values);
-    calcSleepStatsFromChar(stats, bytes);
+    calcSleepStatsFromChar(stats, bytes, onset);
 }
 
 void updateStats(const std::int32_t* sums, std::int32_t bucketCount, SleepStats& stats,
-                 std::int32_t cycleCount, std::int32_t penalty) {
+                 std::int32_t cycleCount, double penalty) {
     engineAssert(cycleCount >= 0 && cycleCount <= SleepStats::MaxCycles,
                  "updateStats scores 0 ... 55 cycles");
     double total = 0;
@@ -113,8 +116,7 @@ void updateStats(const std::int32_t* sums, std::int32_t bucketCount, SleepStats&
     stats.score = total - cycleCount;
 }
 
-void calcSleepStats(SleepStats& stats, const std::int32_t* sums, std::int32_t bucketCount,
-                    std::int32_t penalty) {
+void calcSleepStats(SleepStats& stats, const std::int32_t* sums, std::int32_t bucketCount, double penalty) {
     SleepStats best = stats;
     // Nights longer than 55 cycles of 30 minutes start with 55 and leave their end uncovered
     // until the search has grown the cycles.

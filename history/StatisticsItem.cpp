@@ -141,12 +141,12 @@ bool StatisticsItem::initWithFolderName(const std::string& folderName,
     m_length = fmt::format("{}:{:02}", stats.lengthSeconds / 3600, stats.lengthSeconds % 3600 / 60);
 
     // The night's start on the wall clock of the zone it was recorded in: its moment moved by
-    // the difference between that zone's offset and this zone's offset at the same moment. (The
-    // offset here is taken at the night, not today, so that a night of the summer seen in the
-    // winter of the same zone is not shown an hour off.)
+    // the difference between that zone's offset and this zone's offset, both at the night's end
+    // (the fit stores the offset there). A night across a change of summer time, or a summer
+    // night seen in the winter of the same zone, is thus not shown an hour off.
     LocalDateFormatting formatting;
     double onset = foundation::Clock::absoluteTime(m_ti);
-    int localOffset = formatting.secondsFromGMT(Date{onset});
+    int localOffset = formatting.secondsFromGMT(Date{onset + double(stats.lengthSeconds)});
     m_itemStartDateTime = Date{onset + double(stats.gmtOffset) - double(localOffset)};
     Date end{m_itemStartDateTime.absoluteTime + double(stats.lengthSeconds)};
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -324,8 +325,8 @@ TEST(DataFile, StatsAreStoredInTheirFixedLayout) {
 }
 
 TEST(DataFile, DamagedStatsAreTreatedAsAbsent) {
-    auto record = [](std::int32_t cycles, std::int32_t length) {
-        return Bytes().int32(cycles).int32(length).zeros(55 * 4).float64(1.0).int32(0).data;
+    auto record = [](std::int32_t cycles, std::int32_t length, std::int32_t gmtOffset = 0) {
+        return Bytes().int32(cycles).int32(length).zeros(55 * 4).float64(1.0).int32(gmtOffset).data;
     };
     struct Case {
         const char* name;
@@ -342,6 +343,11 @@ TEST(DataFile, DamagedStatsAreTreatedAsAbsent) {
         {"56 cycles", record(56, 20000), false},
         {"negative cycles", record(-1, 20000), false},
         {"negative length", record(2, -5), false},
+        {"18 hours west of GMT", record(2, 20000, -18 * 3600), true},
+        {"18 hours east of GMT", record(2, 20000, 18 * 3600), true},
+        {"beyond 18 hours west", record(2, 20000, -18 * 3600 - 1), false},
+        {"beyond 18 hours east", record(2, 20000, 18 * 3600 + 1), false},
+        {"the smallest offset", record(2, 20000, std::numeric_limits<std::int32_t>::min()), false},
     };
     for (const Case& testCase : cases) {
         testing_support::TemporaryDirectory folder;
@@ -371,7 +377,8 @@ void writeActivityLog(const std::filesystem::path& folder, int seconds) {
 
 TEST(DataFile, GetStatsFitsTheActivityColumnOnceAndKeepsItInStatsDat) {
     testing_support::ScopedTimeZone zone("Europe/Berlin");
-    testing_support::SimulatedTime time(758000000.0); // January: one hour east of GMT
+    // Fitted in January, but the night of June ended in summer time: two hours east of GMT.
+    testing_support::SimulatedTime time(758000000.0);
     testing_support::TemporaryDirectory folder;
     writeActivityLog(folder.path(), 6 * 3600);
 
@@ -382,7 +389,7 @@ TEST(DataFile, GetStatsFitsTheActivityColumnOnceAndKeepsItInStatsDat) {
     }
     EXPECT_EQ(fitted.lengthSeconds, 6 * 3600);
     EXPECT_GE(fitted.cycles, 3);
-    EXPECT_EQ(fitted.gmtOffset, 3600);
+    EXPECT_EQ(fitted.gmtOffset, 7200);
     ASSERT_EQ(std::filesystem::file_size(folder.path() / "stats.dat"), 240u);
 
     // Later requests read the stored record, even without the log.

@@ -77,8 +77,8 @@ TEST(SleepCycleFit, NightsShorterThan29MinutesOrTooStillGiveNoCycles) {
     EXPECT_EQ(longEnough.cycleMinutes[0], 30);
     EXPECT_EQ(longEnough.lengthSeconds, 1740);
 
-    // 1800 seconds: the penalty is the active bytes' total over 30 minutes, in whole units.
-    // One byte of 240 gives 8 and a fit; 239 gives 7 and none. Bytes below 11 do not count.
+    // 1800 seconds: the penalty is the active bytes' total over 30 minutes. One byte of 240
+    // gives 8 and a fit; 239 gives 7.97 and none. Bytes below 11 do not count.
     std::vector<std::uint8_t> still(1800, 10);
     still[900] = 239;
     EXPECT_EQ(fitBytes(still).cycles, 0);
@@ -99,12 +99,35 @@ TEST(SleepCycleFit, NightWithoutDataGivesNoCycles) {
     EXPECT_EQ(stats.lengthSeconds, 7200);
 }
 
-TEST(SleepCycleFit, GmtOffsetIsTheLocalZonesAtTheTimeOfTheFit) {
+TEST(SleepCycleFit, GmtOffsetIsTheLocalZonesAtTheNightsEnd) {
     testing_support::ScopedTimeZone zone("America/New_York");
-    testing_support::SimulatedTime january(758000000.0); // January 2025
-    EXPECT_EQ(fitBytes(std::vector<std::uint8_t>(100, 1)).gmtOffset, -18000);
+    testing_support::SimulatedTime january(758000000.0); // January 2025, five hours west
+    // Summer time begins at 7:00 UTC on 9 March 2025: a night from 23:00 the evening before
+    // ends in it, whenever it is fitted. One second less ends just before.
+    const double onset = 763185600.0; // 2025-03-09 4:00 UTC
+    const std::vector<std::uint8_t> night(3 * 3600, 1), shorter(3 * 3600 - 1, 1);
+    SleepStats stats;
+    calcSleepStatsFromChar(stats, night, onset);
+    EXPECT_EQ(stats.gmtOffset, -14400);
+    calcSleepStatsFromChar(stats, shorter, onset);
+    EXPECT_EQ(stats.gmtOffset, -18000);
+    // A night without a known onset takes the moment of the fit.
+    EXPECT_EQ(fitBytes(night).gmtOffset, -18000);
     testing_support::SimulatedTime july(774000000.0); // July 2025
-    EXPECT_EQ(fitBytes(std::vector<std::uint8_t>(100, 1)).gmtOffset, -14400);
+    EXPECT_EQ(fitBytes(night).gmtOffset, -14400);
+}
+
+TEST(SleepCycleFit, PenaltyIsTheRealAverageOfActiveBytesPerMinute) {
+    testing_support::ScopedTimeZone zone("UTC");
+    // 1800 seconds (31 buckets) still but for three bytes of 105 in minute 25: active total
+    // 315, penalty 315 * 60 / 1800 = 10.5. One cycle of 30 minutes, its window 23 ... 30.
+    std::vector<std::uint8_t> bytes(1800, 0);
+    for (int second : {25 * 60, 25 * 60 + 20, 25 * 60 + 40})
+        bytes[std::size_t(second)] = 105;
+    SleepStats stats = fitBytes(bytes);
+    EXPECT_EQ(stats.cycles, 1);
+    EXPECT_EQ(stats.cycleMinutes[0], 30);
+    EXPECT_DOUBLE_EQ(stats.score, -10.5 * std::pow(8.0, 0.8) + 315 - 1);
 }
 
 TEST(SleepCycleFit, BytesOf128AndMoreCountAsLargeMotion) {

@@ -8,12 +8,15 @@
 #include "tests/history/NightFolders.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
+#include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/UtcDate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,50 @@ TEST_F(StatisticsItemTest, TextsShowTheWallClockOfTheZoneTheNightWasRecordedIn) 
         EXPECT_EQ(item->timeEnd(), c.timeEnd);
         EXPECT_EQ(item->length(), c.length);
         EXPECT_EQ(item->sleepLength(), c.lengthSeconds);
+    }
+}
+
+// Both sides speak of the night's end: the fit stores the zone's offset there, and the shown
+// start is moved by the difference to this zone's offset there.
+TEST_F(StatisticsItemTest, NightsAcrossTimeChangesShowTheirOwnWallClock) {
+    struct Case {
+        const char* what;
+        const char* zone;
+        double start;                    // seconds since 1970 at sleep onset
+        std::optional<int> storedOffset; // fitted from the log when absent
+        double fittedAt;                 // seconds since 1970 when the list is made
+        const char *date, *time, *timeEnd;
+        int gmtOffset; // as stored afterwards
+    };
+    const int eightHours = 8 * 3600;
+    const Case cases[] = {
+        {"summer time ends in the night", "Europe/Berlin", unixUtc(2025, 10, 25, 21), std::nullopt,
+         unixUtc(2025, 10, 26, 6), "25 Saturday", "11:00 pm", "6:00 am", 3600},
+        {"summer time begins in the night", "Europe/Berlin", unixUtc(2025, 3, 29, 22), std::nullopt,
+         unixUtc(2025, 3, 30, 7), "29 Saturday", "11:00 pm", "8:00 am", 7200},
+        {"a summer night fitted again in the winter", "Europe/Berlin", unixUtc(2025, 7, 1, 21), std::nullopt,
+         unixUtc(2025, 12, 1, 12), "1 Tuesday", "11:00 pm", "7:00 am", 7200},
+        {"fitted at GMT+1, seen at GMT+0", "UTC", unixUtc(2025, 1, 14, 22), 3600, unixUtc(2025, 1, 15, 12),
+         "14 Tuesday", "11:00 pm", "7:00 am", 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScopedTimeZone zone(c.zone);
+        testing_support::SimulatedTime now(foundation::Clock::absoluteTime(c.fittedAt));
+        std::string name = nights_testing::folderName(c.start);
+        NightFolder night{.name = name, .logMask = 0x0C, .logValues = restlessNight(eightHours)};
+        if (c.storedOffset)
+            night.stats = StoredStats{.lengthSeconds = eightHours, .gmtOffset = *c.storedOffset};
+        auto folder = write(night);
+
+        auto item = StatisticsItem::itemWithFolderName(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->date(), c.date);
+        EXPECT_EQ(item->time(), c.time);
+        EXPECT_EQ(item->timeEnd(), c.timeEnd);
+        orvelle::DataFile stored(folder, 0);
+        ASSERT_TRUE(stored.readStats());
+        EXPECT_EQ(stored.stats().gmtOffset, c.gmtOffset);
     }
 }
 
@@ -230,6 +277,14 @@ TEST_F(StatisticsItemTest, DamagedFolders) {
         {"negative length",
          {.name = "1709560000.000000",
           .stats = StoredStats{.lengthSeconds = -5},
+          .logMask = 0x0C,
+          .logValues = activity},
+         {},
+         {},
+         2000},
+        {"an offset from GMT beyond 18 hours",
+         {.name = "1698793200.000000",
+          .stats = StoredStats{.lengthSeconds = 5400, .gmtOffset = std::numeric_limits<std::int32_t>::min()},
           .logMask = 0x0C,
           .logValues = activity},
          {},
