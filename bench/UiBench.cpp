@@ -8,8 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/SdlWindowBackend.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/sdl/SdlWindowBackend.h"
 #include "tests/support/XvfbServer.h"
 
 #include <benchmark/benchmark.h>

@@ -118,9 +118,10 @@ Application* Application::shared() {
     return runningApplication;
 }
 
-int Application::run(ApplicationDelegate& delegate, const Options& options) {
+int Application::run(ApplicationDelegate& delegate, const Options& options,
+                     std::unique_ptr<WindowBackend> backend) {
     m_delegate = &delegate;
-    m_backend = WindowBackend::make(options.display);
+    m_backend = std::move(backend);
     if (!m_backend) {
         foundation::logf("display {}: unknown (sdl or headless)", options.display);
         return 1;

@@ -26,7 +26,7 @@ struct InputEvent;
 class Application {
 public:
     struct Options {
-        std::string display = "sdl"; // "sdl" or "headless"
+        std::string display = "sdl"; // the window backend: "sdl" or "headless"
         std::string title = "Orvelle";
         Size size{1024, 768};
         double scale = 1;
@@ -43,9 +43,10 @@ public:
     // The application that runs, or nullptr.
     static Application* shared();
 
-    // Opens the window, launches, and runs the main run loop until terminate(); returns the
-    // exit status (1 when the window could not be opened).
-    int run(ApplicationDelegate& delegate, const Options& options);
+    // Opens the window on backend (makeWindowBackend(options.display) in a program),
+    // launches, and runs the main run loop until terminate(); returns the exit status (1 when
+    // there is no backend or the window could not be opened).
+    int run(ApplicationDelegate& delegate, const Options& options, std::unique_ptr<WindowBackend> backend);
     // Ends run() after the delegate's applicationWillTerminate. Safe to call more than once.
     void terminate();
 

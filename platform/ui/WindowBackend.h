@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace foundation {
@@ -41,14 +40,12 @@ struct InputEvent {
 };
 
 // Where the window is shown: a handful of calls, so that the view layer never sees the
-// window system. Backends are chosen by name: "sdl" (a real window) or "headless" (none;
-// frames are kept, nothing is shown). Main thread only, except the event source's wake.
+// window system. The backends are HeadlessWindowBackend (no window) and, in its own library,
+// SdlWindowBackend; makeWindowBackend (platform/ui/sdl) chooses one by name. Main thread
+// only, except the event source's wake.
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
-
-    // The backend of that name, or nullptr for an unknown name.
-    static std::unique_ptr<WindowBackend> make(std::string_view name);
 
     // Opens the window: size in points, scale pixels per point.
     virtual foundation::Result<void> start(const std::string& title, Size size, double scale) = 0;

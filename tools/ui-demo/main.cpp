@@ -23,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/sdl/WindowBackends.h"
 #include "tools/ui-demo/ListsGallery.h"
 
 #include <cmath>
@@ -212,5 +213,5 @@ int main(int argc, char** argv) {
     options.title = "Orvelle UI demo";
     GalleryDelegate delegate(screenshot, lists);
     ui::Application application;
-    return application.run(delegate, options);
+    return application.run(delegate, options, ui::makeWindowBackend(options.display));
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/sdl/WindowBackends.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(ApplicationTest, LaunchesActivatesAndTerminatesOnAnSdlWindow) {
     };
     Application application;
     Application::Options options;
-    EXPECT_EQ(application.run(delegate, options), 0);
+    EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 0);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"launch", "active", "terminate"}));
     EXPECT_EQ(notifications, (std::vector<std::string>{"active", "terminate"}));
     EXPECT_EQ(Application::shared(), nullptr);
@@ -67,7 +68,7 @@ TEST(ApplicationTest, SigtermTerminatesLikeClosingTheWindow) {
     RecordingDelegate delegate;
     delegate.atLaunch = [](Application&) { std::raise(SIGTERM); };
     Application application;
-    EXPECT_EQ(application.run(delegate, {}), 0);
+    EXPECT_EQ(application.run(delegate, {}, makeWindowBackend("sdl")), 0);
     EXPECT_EQ(delegate.calls.back(), "terminate");
 }
 
@@ -76,7 +77,8 @@ TEST(ApplicationTest, AnUnknownDisplayIsRefused) {
     Application application;
     Application::Options options;
     options.display = "hologram";
-    EXPECT_EQ(application.run(delegate, options), 1);
+    EXPECT_EQ(makeWindowBackend(options.display), nullptr);
+    EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 1);
     EXPECT_TRUE(delegate.calls.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/ui/SdlWindowBackend.h"
+#include "platform/ui/sdl/SdlWindowBackend.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
