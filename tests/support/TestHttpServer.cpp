@@ -102,7 +102,8 @@ struct TestHttpServer::Impl {
                         return false;
                     return sink.write(body->data() + offset, length);
                 });
-        } else if (!request.ranges.empty() && (!reply.honourRange || reply.status != 200)) {
+        } else if (reply.chunked ||
+                   (!request.ranges.empty() && (!reply.honourRange || reply.status != 200))) {
             // httplib would cut a plain body to the range; a chunked one goes out whole.
             response.status = reply.status;
             response.set_chunked_content_provider(reply.contentType.c_str(),

@@ -44,6 +44,8 @@ public:
         // A 200 reply answers a Range request with 206 and the asked part; with this off the
         // whole body goes out (chunked, so without a length), as from a server without ranges.
         bool honourRange = true;
+        // Sends the body chunked, without announcing its length.
+        bool chunked = false;
         // Sends this many bytes of the body (its full length announced), then nothing more
         // until releaseStalls() or until the server stops.
         std::optional<std::size_t> stallAfter = std::nullopt;

@@ -3,10 +3,10 @@
 #include "tests/support/Compression.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/ZipWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -17,69 +17,10 @@
 
 using net::ZipArchive;
 using testing::HasSubstr;
+using testing_support::ZipWriter;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Writes small archives for the tests, hostile ones included.
-class ZipWriter {
-public:
-    explicit ZipWriter(const fs::path& path) : m_zip(zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {
-        EXPECT_NE(m_zip, nullptr);
-    }
-    ~ZipWriter() { close(); }
-
-    void add(const std::string& name, std::string_view content, int method = Z_DEFLATED) {
-        open(name, {}, method, 0, nullptr, 0);
-        write(content);
-        EXPECT_EQ(zipCloseFileInZip(m_zip), ZIP_OK);
-    }
-    void addSymbolicLink(const std::string& name, std::string_view target) {
-        zip_fileinfo info{};
-        info.external_fa = static_cast<uLong>(S_IFLNK | 0777) << 16;
-        open(name, info, 0, 0, nullptr, 0);
-        write(target);
-        EXPECT_EQ(zipCloseFileInZip(m_zip), ZIP_OK);
-    }
-    void addEncrypted(const std::string& name, std::string_view content) {
-        open(name, {}, Z_DEFLATED, 0, "password", crc(content));
-        write(content);
-        EXPECT_EQ(zipCloseFileInZip(m_zip), ZIP_OK);
-    }
-    // A deflated member whose header declares `declaredSize` and `declaredCrc`, whatever the data.
-    void addLying(const std::string& name, std::string_view content, std::uint64_t declaredSize,
-                  uLong declaredCrc) {
-        open(name, {}, Z_DEFLATED, 1, nullptr, 0);
-        write(testing_support::compressed(content, testing_support::DeflateFormat::raw));
-        EXPECT_EQ(zipCloseFileInZipRaw64(m_zip, declaredSize, declaredCrc), ZIP_OK);
-    }
-    void close() {
-        if (m_zip) {
-            EXPECT_EQ(zipClose(m_zip, nullptr), ZIP_OK);
-        }
-        m_zip = nullptr;
-    }
-
-    static uLong crc(std::string_view content) {
-        return crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
-    }
-
-private:
-    void open(const std::string& name, const zip_fileinfo& info, int method, int raw, const char* password,
-              uLong crcForCrypting) {
-        const uLong madeOnUnix = 3 << 8 | 20;
-        EXPECT_EQ(zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                          Z_DEFAULT_COMPRESSION, raw, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                          password, crcForCrypting, madeOnUnix, 0, 1),
-                  ZIP_OK)
-            << name;
-    }
-    void write(std::string_view content) {
-        EXPECT_EQ(zipWriteInFileInZip(m_zip, content.data(), static_cast<unsigned>(content.size())), ZIP_OK);
-    }
-
-    zipFile m_zip;
-};
 
 std::string readText(const fs::path& path) {
     auto bytes = testing_support::readFileBytes(path);
