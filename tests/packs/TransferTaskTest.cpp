@@ -34,7 +34,7 @@ constexpr const char* refusedUrl = "http://127.0.0.1:1/nothing";
 std::vector<Value> run(const std::shared_ptr<TaskCallback>& task) {
     TaskQueue queue("test-network", 3);
     std::vector<Value> results;
-    task->setTarget(task, [&](const Value& result) { results.push_back(result); });
+    task->setTarget(std::make_shared<int>(0), [&](const Value& result) { results.push_back(result); });
     queue.addTask(task);
     EXPECT_TRUE(packs_testing::runMainLoopUntil([&] { return queue.liveWorkerCount() == 0; }));
     return results;
@@ -109,7 +109,7 @@ TEST(DownloadTask, ACancelledRunningTaskLeavesAtOnceWithoutCallingBack) {
         // Only the cancel can end this wait.
         task->setTimeout(3600);
         int callbacks = 0;
-        task->setTarget(task, [&](const Value&) { ++callbacks; });
+        task->setTarget(std::make_shared<int>(0), [&](const Value&) { ++callbacks; });
         queue.addTask(task);
         ASSERT_TRUE(packs_testing::runMainLoopUntil([&] { return server.requests().size() == 1; }));
         task->cancel();

@@ -23,7 +23,7 @@ Value unzip(const fs::path& archive, const fs::path& folder) {
     packs::TaskQueue queue("test-general");
     auto task = packs::UnzipTask::taskWithZipFile(archive, folder);
     std::optional<Value> result;
-    task->setTarget(task, [&](const Value& value) { result = value; });
+    task->setTarget(std::make_shared<int>(0), [&](const Value& value) { result = value; });
     queue.addTask(task);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 60));
     return result.value_or(Value("no callback"));
