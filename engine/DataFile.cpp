@@ -1,10 +1,10 @@
 #include "engine/DataFile.h"
 
+#include "engine/DataFileWorker.h"
 #include "engine/EventRecorder.h"
 #include "engine/SleepCycleFit.h"
 #include "engine/WaveClip.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/OperationQueue.h"
 
 #include <fmt/format.h>
 
@@ -264,17 +264,9 @@ void DataFile::requestSync() {
     // The record reaches the disk well before the next second, so that a power cut loses at
     // most the record being written. Records written faster than the disk syncs (a night
     // replayed at full speed) share one sync.
-    if (!m_syncQueue) {
-        m_syncQueue = std::make_unique<foundation::OperationQueue>("night log sync");
-        m_syncPending = std::make_shared<std::atomic<bool>>(false);
-    }
-    if (m_syncPending->exchange(true))
-        return;
-    m_syncQueue->add([file = m_logFile, pending = m_syncPending] {
-        pending->store(false);
-        // A failing sync leaves the record with the kernel, which still writes it out.
-        (void)::fdatasync(file);
-    });
+    if (!m_worker)
+        m_worker = std::make_unique<DataFileWorker>();
+    m_worker->requestSync(m_logFile);
 }
 
 void DataFile::stopLogging(int errorNumber) {
@@ -290,11 +282,8 @@ void DataFile::stopLogging(int errorNumber) {
 }
 
 void DataFile::closeLog() {
-    // The sync worker holds the file's descriptor: it finishes before the file closes.
-    if (m_syncQueue)
-        m_syncQueue->waitUntilAllFinished();
-    m_syncQueue.reset();
-    m_syncPending.reset();
+    // The worker holds the file's descriptor: it finishes before the file closes.
+    m_worker.reset();
     if (m_logFile >= 0)
         ::close(m_logFile);
     m_logFile = -1;

@@ -4,18 +4,14 @@
 #include "engine/SleepStats.h"
 #include "platform/foundation/Result.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-namespace foundation {
-class OperationQueue;
-}
-
 namespace orvelle {
 
+class DataFileWorker;
 class EventRecorder;
 class WaveClip;
 struct ProcessInfo;
@@ -114,8 +110,7 @@ private:
     std::int64_t m_logLength = 0; // bytes of whole writes in the log
     bool m_logStopped = false;    // a write failed: no more records this night
     // Syncs the log to the disk after each record; a sync still waiting covers later records.
-    std::unique_ptr<foundation::OperationQueue> m_syncQueue;
-    std::shared_ptr<std::atomic<bool>> m_syncPending;
+    std::unique_ptr<DataFileWorker> m_worker;
     std::int32_t m_recordCount = 0;
     std::unique_ptr<WaveClip> m_audioFile;
     std::int32_t m_audioPackets = 0;
