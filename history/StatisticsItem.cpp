@@ -2,7 +2,7 @@
 
 #include "core/settings/DataSource.h"
 #include "core/utils/LocalDateFormatting.h"
-#include "core/utils/NWUtils.h"
+#include "core/utils/TimeOfDayText.h"
 #include "engine/DataFile.h"
 #include "engine/EREvents.h"
 #include "platform/foundation/Clock.h"
@@ -160,8 +160,9 @@ bool StatisticsItem::initWithFolderName(const std::string& folderName,
     m_itemStartMonth = parts.month.value_or(0);
     m_itemStartDay = parts.day.value_or(0);
     m_date = formatting.format(m_itemStartDateTime, "d cccc");
-    m_time = NWUtils::timeFormattedStringFromDate(m_itemStartDateTime);
-    m_timeEnd = NWUtils::timeFormattedStringFromDate(end);
+    bool clocks24h = DataSource::data().boolForKey("Clocks24hMode");
+    m_time = timeOfDayText(m_itemStartDateTime, clocks24h);
+    m_timeEnd = timeOfDayText(end, clocks24h);
 
     calculatePeriods(stats);
     return true;

@@ -1,15 +1,14 @@
-#include "core/utils/NWUtils.h"
+#include "core/utils/TimeOfDayText.h"
 
-#include "core/settings/DataSource.h"
 #include "core/utils/LocalDateFormatting.h"
 
 #include <fmt/format.h>
 
 namespace orvelle {
 
-std::string NWUtils::timeFormattedStringFromDate(foundation::Date date) {
+std::string timeOfDayText(foundation::Date date, bool clocks24h) {
     LocalDateFormatting formatting;
-    if (DataSource::data().boolForKey("Clocks24hMode"))
+    if (clocks24h)
         return formatting.format(date, "H:mm");
     foundation::DateComponents parts = formatting.components(date);
     int hour = parts.hour.value_or(0) % 24;
