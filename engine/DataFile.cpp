@@ -3,8 +3,8 @@
 #include "engine/DataFileWorker.h"
 #include "engine/EventRecorder.h"
 #include "engine/SleepCycleFit.h"
-#include "engine/WaveClip.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/WaveClip.h"
 
 #include <fmt/format.h>
 
@@ -295,7 +295,7 @@ void DataFile::createAudioFile() {
     closeAudioFile();
     m_audioPackets = 0;
     m_clipStart = std::max(m_recordCount - 1, 0);
-    auto clip = WaveClip::create(m_folderPath / ClipFileName, NoiseClipSampleRate);
+    auto clip = media::WaveClip::create(m_folderPath / ClipFileName, NoiseClipSampleRate);
     // A clip that cannot be created is skipped: its writes do nothing.
     if (clip)
         m_audioFile = std::move(*clip);

@@ -9,11 +9,14 @@
 #include <memory>
 #include <vector>
 
+namespace media {
+class WaveClip;
+}
+
 namespace orvelle {
 
 class DataFileWorker;
 class EventRecorder;
-class WaveClip;
 struct ProcessInfo;
 
 // The header of a night's "eventlog.dat": when the log was started and which event kinds
@@ -112,7 +115,7 @@ private:
     // Syncs the log to the disk after each record; a sync still waiting covers later records.
     std::unique_ptr<DataFileWorker> m_worker;
     std::int32_t m_recordCount = 0;
-    std::unique_ptr<WaveClip> m_audioFile;
+    std::unique_ptr<media::WaveClip> m_audioFile;
     std::int32_t m_audioPackets = 0;
     std::int32_t m_clipStart = 0;
 };

@@ -8,10 +8,11 @@
 
 struct sf_private_tag;
 
-namespace orvelle {
+namespace media {
 
-// A WAV file being written: linear PCM, one channel, signed 16-bit little-endian samples.
-// The header is completed when the clip is closed or destroyed.
+// A WAV file being written with libsndfile: linear PCM, one channel, signed 16-bit
+// little-endian samples. The header is completed when the clip is closed or destroyed. One
+// thread at a time.
 class WaveClip {
 public:
     // Creates (or replaces) the file at path.
@@ -31,4 +32,4 @@ private:
     sf_private_tag* m_file;
 };
 
-} // namespace orvelle
+} // namespace media

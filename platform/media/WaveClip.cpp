@@ -1,10 +1,10 @@
-#include "engine/WaveClip.h"
+#include "platform/media/WaveClip.h"
 
 #include <sndfile.h>
 
 #include <fmt/format.h>
 
-namespace orvelle {
+namespace media {
 
 foundation::Result<std::unique_ptr<WaveClip>> WaveClip::create(const std::filesystem::path& path,
                                                                int sampleRate) {
@@ -39,4 +39,4 @@ foundation::Result<void> WaveClip::close() {
     return {};
 }
 
-} // namespace orvelle
+} // namespace media
