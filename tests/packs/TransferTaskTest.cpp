@@ -7,6 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/packs/MainLoopWait.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestHttpServer.h"
@@ -38,11 +39,6 @@ std::vector<Value> run(const std::shared_ptr<TaskCallback>& task) {
     queue.addTask(task);
     EXPECT_TRUE(packs_testing::runMainLoopUntil([&] { return queue.liveWorkerCount() == 0; }));
     return results;
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 } // namespace
@@ -129,7 +125,7 @@ TEST(DownloadToFileTask, WritesTheFileOrRemovesItAndReportsTheError) {
     auto results = run(good);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].isNull());
-    EXPECT_EQ(readText(folder.path() / "file.bin"), "whole content");
+    EXPECT_EQ(testing_support::readFileText(folder.path() / "file.bin"), "whole content");
     EXPECT_DOUBLE_EQ(good->progress(), 1.0);
 
     for (std::string url : {server.url("/missing"), std::string(refusedUrl)}) {

@@ -21,6 +21,11 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
+std::string readFileText(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::filesystem::path bundleDirectory() {
     return ORVELLE_TEST_BUNDLE_DIR;
 }

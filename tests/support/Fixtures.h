@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -14,6 +15,8 @@ std::filesystem::path fixturePath(const std::filesystem::path& relative);
 
 // The whole content of a file; fails the calling test when it cannot be read.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
+// The same as text.
+std::string readFileText(const std::filesystem::path& path);
 
 // The bundle folder assembled by the build.
 std::filesystem::path bundleDirectory();

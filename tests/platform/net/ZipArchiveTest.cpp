@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& path) {
-    auto bytes = testing_support::readFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Every path under a folder, relative to it, sorted.
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> paths;
@@ -100,9 +95,9 @@ TEST_F(ZipArchiveTest, ExtractsIntoTheFolderWithNormalisedPaths) {
     EXPECT_EQ(listing(target),
               (std::vector<std::string>{"big.bin", "empty/", "notes/", "notes/today.txt", "old.txt",
                                         "sounds/", "sounds/deep/", "sounds/rain.caf"}));
-    EXPECT_EQ(readText(target / "sounds/rain.caf"), "rain");
-    EXPECT_EQ(readText(target / "notes/today.txt"), "notes");
-    EXPECT_EQ(readText(target / "old.txt"), "new content");
+    EXPECT_EQ(testing_support::readFileText(target / "sounds/rain.caf"), "rain");
+    EXPECT_EQ(testing_support::readFileText(target / "notes/today.txt"), "notes");
+    EXPECT_EQ(testing_support::readFileText(target / "old.txt"), "new content");
     EXPECT_EQ(fs::file_size(target / "big.bin"), 300000u);
 
     const std::uint64_t total = 4 + 5 + 11 + 300000;
@@ -282,7 +277,7 @@ TEST_F(ZipArchiveTest, RefusesDamagedArchives) {
     ASSERT_FALSE(extracted);
     EXPECT_THAT(extracted.error().message(), HasSubstr("member \"second.txt\""));
     EXPECT_EQ(listing(target), std::vector<std::string>{"first.txt"});
-    EXPECT_EQ(readText(target / "first.txt"), first);
+    EXPECT_EQ(testing_support::readFileText(target / "first.txt"), first);
 
     // A download cut short, something that is no archive at all, and no file.
     fs::path truncatedPath = scratch.path() / "truncated.zip";
