@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -121,6 +122,10 @@ Application* Application::shared() {
 int Application::run(ApplicationDelegate& delegate, const Options& options,
                      std::unique_ptr<WindowBackend> backend) {
     m_delegate = &delegate;
+    foundation::Dictionary launchOptions;
+    if (!options.url.empty())
+        launchOptions.set("UIApplicationLaunchOptionsURLKey", options.url);
+    m_launchOptions = std::move(launchOptions);
     m_backend = std::move(backend);
     if (!m_backend) {
         foundation::logf("display {}: unknown (sdl or headless)", options.display);
@@ -154,6 +159,8 @@ int Application::run(ApplicationDelegate& delegate, const Options& options,
         keepRunning = std::make_unique<foundation::RunLoop::Source>(loop);
 
     m_delegate->applicationDidFinishLaunching(*this);
+    if (!options.url.empty())
+        m_delegate->applicationOpenURL(*this, options.url, {}, foundation::Value());
     becomeActive();
     presentFrame();
     loop.run();
@@ -185,6 +192,20 @@ void Application::presentFrame() {
     auto regions = m_window->display();
     if (!regions.empty())
         m_backend->present(m_window->backingImage(), regions);
+    if (!regions.empty() || m_firstFrame) {
+        m_firstFrame = false;
+        m_frameObservers.notify();
+    }
+}
+
+void Application::registerForRemoteNotificationTypes(int types) {
+    foundation::RunLoop::main().post([this, types] {
+        if (runningApplication != this || !m_delegate)
+            return;
+        foundation::Error error("remote notifications: no push service on this system");
+        foundation::logf("register for remote notifications (types {}): {}", types, error.message());
+        m_delegate->applicationDidFailToRegisterForRemoteNotifications(*this, error);
+    });
 }
 
 void Application::becomeActive() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ObserverList.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,9 @@ public:
         std::string title = "Orvelle";
         Size size{1024, 768};
         double scale = 1;
+        // A URL the program was started with: in the launch options, and handed to the
+        // delegate's applicationOpenURL right after its launch.
+        std::string url;
     };
     // The defaults, with $ORVELLE_DISPLAY ("sdl", "headless"), $ORVELLE_SCALE (1, 2) and
     // $ORVELLE_WINDOW_SIZE ("1024x768") when set.
@@ -58,6 +63,19 @@ public:
     }
     // Draws what changed and shows it now.
     void presentFrame();
+    // Told after each frame that drew something was shown, and after the first frame.
+    [[nodiscard]] ObserverHandle addFrameObserver(std::function<void()> observer) {
+        return m_frameObservers.add(std::move(observer));
+    }
+
+    // The options of this launch: a dictionary, with the launch URL under
+    // "UIApplicationLaunchOptionsURLKey" when there is one.
+    const foundation::Value& launchOptions() const { return m_launchOptions; }
+
+    // Asks for push messages of the types (badge 1, sound 2, alert 4). There is no push
+    // service on this system: the delegate is told of the failure on the next turn, and it
+    // is logged.
+    void registerForRemoteNotificationTypes(int types);
 
 private:
     class SignalWatcher;
@@ -75,6 +93,9 @@ private:
     bool m_background = false;
     bool m_terminating = false;
     bool m_framePosted = false;
+    bool m_firstFrame = true;
+    foundation::Value m_launchOptions;
+    ObserverList<> m_frameObservers;
 };
 
 } // namespace ui

@@ -290,6 +290,14 @@ void Window::deliver(const std::vector<std::pair<std::shared_ptr<Touch>, Touch::
             break;
         }
     }
+    if (m_touchObservers.empty())
+        return;
+    TouchSet changed;
+    for (const auto& [touch, phase] : changes) {
+        touch->m_phase = phase;
+        changed.push_back(touch.get());
+    }
+    m_touchObservers.notify(changed, event);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/ObserverList.h"
 #include "platform/ui/View.h"
 
 #include <filesystem>
@@ -71,6 +72,12 @@ public:
     // Cancels every touch in progress (the window lost focus).
     void cancelAllTouches(double timestamp);
     std::size_t activeTouchCount() const { return m_touches.size(); }
+    // Told of every touch event after the views had it: the touches that changed, in the
+    // order they came, each in its phase and with its view.
+    using TouchObserver = std::function<void(const TouchSet& changed, const Event& event)>;
+    [[nodiscard]] ObserverHandle addTouchObserver(TouchObserver observer) {
+        return m_touchObservers.add(std::move(observer));
+    }
 
 private:
     void deliver(const std::vector<std::pair<std::shared_ptr<Touch>, Touch::Phase>>& changes, Event& event);
@@ -87,6 +94,7 @@ private:
     double m_lastTapTime = -1;
     Point m_lastTapLocation;
     int m_lastTapCount = 0;
+    ObserverList<const TouchSet&, const Event&> m_touchObservers;
 };
 
 } // namespace ui

@@ -5,10 +5,10 @@
 #include "core/settings/DataSource.h"
 #include "core/settings/DefaultSettings.h"
 #include "core/sound/SoundManager.h"
+#include "core/utils/LocalDateText.h"
 #include "engine/AERecord.h"
 #include "engine/EventRecorderObjective.h"
 #include "platform/device/LocalNotifications.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SimulatedClock.h"
@@ -32,10 +32,6 @@ constexpr double PressDelay = 0.001; // seconds
 constexpr double Hour = 3600;
 // A night that nothing stops ends here.
 constexpr double LongestNight = 7 * 24 * Hour;
-
-foundation::DateFormatter localFormatter() {
-    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US_POSIX", foundation::TimeZone::local());
-}
 
 // The first record of a clip "audio-<first>-<last>.wav", for ordering.
 long clipStart(const std::string& name) {
@@ -71,17 +67,6 @@ private:
 };
 
 } // namespace
-
-std::string localDateText(double absoluteTime) {
-    return localFormatter().format(foundation::Date{std::floor(absoluteTime)});
-}
-
-std::optional<double> parseLocalDate(const std::string& text) {
-    auto date = localFormatter().parse(text);
-    if (!date)
-        return std::nullopt;
-    return date->absoluteTime;
-}
 
 foundation::Result<NightRecordingResult> recordNight(NightRecordingOptions options) {
     Scene scene(options.home, options.start);

@@ -61,8 +61,4 @@ foundation::Result<NightRecordingResult> recordNight(NightRecordingOptions optio
 // "YYYY-MM-DD HH:MM:SS" text), "records", "clips" and "stats".
 foundation::Value nightRecordingValue(const NightRecordingResult& result);
 
-// Local "YYYY-MM-DD HH:MM:SS" text in the local zone, and the moment such text names.
-std::string localDateText(double absoluteTime);
-std::optional<double> parseLocalDate(const std::string& text);
-
 } // namespace orvelle

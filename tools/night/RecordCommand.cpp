@@ -1,4 +1,5 @@
 #include "core/settings/DefaultSettings.h"
+#include "core/utils/LocalDateText.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/SoundFileReader.h"
 #include "platform/sensors/ReplayAccelerometer.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -33,6 +34,16 @@ struct RecordingDelegate : ApplicationDelegate {
     void applicationWillTerminate(Application& application) override {
         calls.push_back("terminate");
         EXPECT_EQ(Application::shared(), &application);
+    }
+    bool applicationOpenURL(Application&, const std::string& url, const std::string& source,
+                            const foundation::Value& annotation) override {
+        calls.push_back("open " + url + (source.empty() && annotation.isNull() ? "" : " with source"));
+        return true;
+    }
+    void applicationDidFailToRegisterForRemoteNotifications(Application&,
+                                                            const foundation::Error& error) override {
+        calls.push_back("push failed");
+        EXPECT_FALSE(error.message().empty());
     }
 };
 
@@ -93,4 +104,81 @@ TEST(ApplicationTest, OptionsComeFromTheEnvironment) {
     EXPECT_EQ(options.size, (Size{800, 600}));
     environment.set("ORVELLE_WINDOW_SIZE", "huge");
     EXPECT_EQ(Application::optionsFromEnvironment().size, (Size{1024, 768}));
+}
+
+TEST(ApplicationTest, TheLaunchUrlIsInTheOptionsAndHandedOverAfterTheLaunch) {
+    RecordingDelegate delegate;
+    std::string launchUrl;
+    delegate.atLaunch = [&](Application& application) {
+        if (auto* url = application.launchOptions()["UIApplicationLaunchOptionsURLKey"].string())
+            launchUrl = *url;
+        foundation::RunLoop::main().post([&application] { application.terminate(); });
+    };
+    Application application;
+    Application::Options options;
+    options.display = "headless";
+    options.url = "orvelle://open?token=1";
+    EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 0);
+    EXPECT_EQ(launchUrl, "orvelle://open?token=1");
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"launch", "open orvelle://open?token=1", "active", "terminate"}));
+
+    // Without a URL the options are an empty dictionary and nothing is handed over.
+    RecordingDelegate plain;
+    bool emptyOptions = false;
+    plain.atLaunch = [&](Application& application) {
+        auto* dictionary = application.launchOptions().dictionary();
+        emptyOptions = dictionary && dictionary->empty();
+        foundation::RunLoop::main().post([&application] { application.terminate(); });
+    };
+    options.url.clear();
+    Application second;
+    EXPECT_EQ(second.run(plain, options, makeWindowBackend(options.display)), 0);
+    EXPECT_TRUE(emptyOptions);
+    EXPECT_EQ(plain.calls, (std::vector<std::string>{"launch", "active", "terminate"}));
+}
+
+TEST(ApplicationTest, RegisteringForPushMessagesFailsOnTheNextTurn) {
+    RecordingDelegate delegate;
+    delegate.atLaunch = [&](Application& application) {
+        application.registerForRemoteNotificationTypes(7);
+        delegate.calls.push_back("registered");
+        foundation::RunLoop::main().postAfter(0.01, [&application] { application.terminate(); });
+    };
+    Application application;
+    Application::Options options;
+    options.display = "headless";
+    EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 0);
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"launch", "registered", "active", "push failed", "terminate"}));
+}
+
+TEST(ApplicationTest, FrameObserversAreToldOfDrawnFramesUntilTheirHandleGoes) {
+    RecordingDelegate delegate;
+    int frames = 0;
+    int framesBeforeChange = -1;
+    int framesAtReset = -1;
+    ObserverHandle handle;
+    delegate.atLaunch = [&](Application& application) {
+        handle = application.addFrameObserver([&] { ++frames; });
+        auto& loop = foundation::RunLoop::main();
+        auto& root = application.window().rootViewController()->view();
+        loop.postAfter(0.01, [&] {
+            framesBeforeChange = frames;
+            root.setBackgroundColor(Color{0, 0, 0, 1});
+        });
+        loop.postAfter(0.05, [&] {
+            framesAtReset = frames;
+            handle.reset();
+            root.setBackgroundColor(Color::whiteColor());
+        });
+        loop.postAfter(0.1, [&application] { application.terminate(); });
+    };
+    Application application;
+    Application::Options options;
+    options.display = "headless";
+    EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 0);
+    EXPECT_EQ(framesBeforeChange, 1);             // the first frame
+    EXPECT_GT(framesAtReset, framesBeforeChange); // the change was drawn and told
+    EXPECT_EQ(frames, framesAtReset);             // nothing after the handle went
 }

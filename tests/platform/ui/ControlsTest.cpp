@@ -242,3 +242,28 @@ TEST_F(ControlsTest, ActivityIndicatorTurnsWhileAnimating) {
     EXPECT_EQ(spinner->step(), 6);
     EXPECT_TRUE(spinner->isHidden());
 }
+
+TEST_F(ControlsTest, TouchObserversSeeEachEventsChangedTouchesAfterTheViews) {
+    auto background = std::make_shared<View>(Rect{0, 0, 400, 300});
+    auto button = std::make_shared<Button>(Rect{20, 20, 100, 40});
+    window.addSubview(background);
+    background->addSubview(button);
+    bool buttonTold = false;
+    button->addAction(TouchDown, [&](Control&) { buttonTold = true; });
+    std::vector<std::string> seen;
+    auto handle = window.addTouchObserver([&](const TouchSet& changed, const Event& event) {
+        EXPECT_TRUE(buttonTold); // the views had the event first
+        for (Touch* touch : changed)
+            seen.push_back(std::to_string(int(touch->phase())) +
+                           (touch->view() == button.get() ? " button" : " other") + " of " +
+                           std::to_string(event.allTouches().size()));
+    });
+    driver.tap(*button);
+    driver.tap(Point{300, 250});
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"0 button of 1", "3 button of 1", "0 other of 1", "3 other of 1"}));
+
+    handle.reset();
+    driver.tap(*button);
+    EXPECT_EQ(seen.size(), 4u);
+}
