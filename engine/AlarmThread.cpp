@@ -290,10 +290,9 @@ void EventRecorderObjective::makeNightFolder() {
     // locale. The path stays as the file system's bytes (UTF-8), whatever the home's name.
     std::filesystem::path folder =
         foundation::Sandbox::documentsPath() / "stat" / fmt::format("{:f}", foundation::Clock::unixTime(now));
+    // A folder that cannot be made is reported by the data file, once, when its log fails.
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
-        foundation::logf("night folder {}: {}", folder.string(), error.message());
     std::lock_guard lock(m_context.lock);
     m_context.dataFile = std::make_unique<DataFile>(folder, now);
     DataFile* dataFile = m_context.dataFile.get();

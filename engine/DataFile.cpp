@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +32,8 @@ constexpr std::int32_t RecordsUntilMissing = 10;
 constexpr std::int32_t ReadBlockRecords = 1024;
 constexpr std::int32_t LoggedKinds = 0x3F;           // kinds 1 ... 32 are the ones a log can hold
 constexpr std::int64_t LargestGmtOffset = 18 * 3600; // no zone lies further from GMT
+constexpr double OnsetStep = 0.000001;               // seconds between the names of nights of one onset
+constexpr int MaxFolderAttempts = 1000;
 
 // The width of a kind's column as stored in every log, whatever the event table says now.
 std::int32_t storedColumnSize(std::int32_t bit) {
@@ -180,15 +183,57 @@ void DataFile::_processSaveInfo(EventRecorder&, ProcessInfo& slot, std::int32_t 
         static_cast<DataFile*>(slot.userData)->processSaveInfo(slot, eventBit);
 }
 
+void DataFile::reportStoreError(foundation::Error error) {
+    // One line a night: a log that cannot be made is tried again with every event.
+    if (!m_storeError)
+        foundation::log(error.message());
+    m_storeError = std::move(error);
+}
+
+int DataFile::createLog() {
+    // A night never writes into another night's folder (two nights with the same onset, a
+    // clock set back): a folder that already holds a log or statistics belongs to an earlier
+    // night, and this one takes the next free name, its onset plus one microsecond.
+    for (int attempt = 0; attempt < MaxFolderAttempts; ++attempt) {
+        std::filesystem::path path = m_folderPath / LogFileName;
+        std::error_code error;
+        bool taken = std::filesystem::exists(m_folderPath / StatsFileName, error);
+        int file =
+            taken ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+        if (file >= 0) {
+            m_storeError.reset();
+            return file;
+        }
+        if (!taken && errno != EEXIST) {
+            reportStoreError(foundation::Error::fromErrno(
+                fmt::format("night log {}; the night is not stored", path.string()), errno));
+            return -1;
+        }
+        std::string name = m_folderPath.filename().string();
+        double onset = 0;
+        auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), onset);
+        if (failed != std::errc() || end != name.data() + name.size()) {
+            reportStoreError(foundation::Error(fmt::format(
+                "night folder {} holds another night; the night is not stored", m_folderPath.string())));
+            return -1;
+        }
+        m_folderPath = m_folderPath.parent_path() / fmt::format("{:f}", onset + OnsetStep);
+        m_header.startTime += OnsetStep;
+        std::filesystem::create_directory(m_folderPath, error);
+    }
+    reportStoreError(foundation::Error(
+        fmt::format("night folder {}: no free name; the night is not stored", m_folderPath.string())));
+    return -1;
+}
+
 bool DataFile::openLog(std::int32_t slotMask) {
     if (m_logStopped)
         return false;
-    std::filesystem::path path = m_folderPath / LogFileName;
-    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int file = createLog();
     if (file < 0)
         return false; // the next event tries again
-    struct stat status {};
-    m_logLength = ::fstat(file, &status) == 0 ? std::int64_t(status.st_size) : 0;
+    m_logOpened = true;
+    m_logLength = 0;
 
     m_audioFile.reset();
     m_recordCount = 0;
@@ -275,8 +320,9 @@ void DataFile::stopLogging(int errorNumber) {
     std::filesystem::path path = m_folderPath / LogFileName;
     if (::ftruncate(m_logFile, m_logLength) != 0)
         foundation::logf("cut night log {} back: {}", path.string(), std::strerror(errno));
-    foundation::logf("write night log {}: {}; the log ends after record {}", path.string(),
-                     std::strerror(errorNumber), m_recordCount);
+    reportStoreError(
+        foundation::Error(fmt::format("write night log {}: {}; the log ends after record {}", path.string(),
+                                      std::strerror(errorNumber), m_recordCount)));
     closeLog();
     m_logStopped = true;
 }
@@ -326,6 +372,9 @@ void DataFile::closeAudioFile() {
 
 void DataFile::closeAll() {
     closeAudioFile();
+    // A closed night stays closed: a late event must not start a second log.
+    if (m_logOpened)
+        m_logStopped = true;
     closeLog();
     m_record.clear();
     m_record.shrink_to_fit();
@@ -432,7 +481,9 @@ const SleepStats& DataFile::getStats() {
         if (m_header.startTime != 0)
             onset = m_header.startTime;
         calcSleepStats(m_stats, activity, onset);
-        if (auto written = writeStats(); !written)
+        // A night that could not be stored has said so already, and has no folder to write to.
+        bool unstored = m_storeError && !m_logOpened;
+        if (auto written = unstored ? foundation::Result<void>{} : writeStats(); !written)
             foundation::log(written.error().message());
     }
     return m_stats;

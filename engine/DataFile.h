@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace media {
@@ -93,11 +94,16 @@ public:
     std::int32_t recordSize() const { return m_recordSize; }
     std::int32_t recordCount() const { return m_recordCount; }
     bool isLogOpen() const { return m_logFile >= 0; }
+    // Why the night is not stored (whole): its log could not be made, or a write failed. Set
+    // with the one line logged about it; cleared when a later event opens the log after all.
+    const std::optional<foundation::Error>& storeError() const { return m_storeError; }
     bool hasAudioFile() const { return m_audioFile != nullptr; }
     std::int32_t audioPackets() const { return m_audioPackets; }
 
 private:
     bool openLog(std::int32_t slotMask);
+    int createLog();
+    void reportStoreError(foundation::Error error);
     void closeLog();
     void stopLogging(int errorNumber);
     void requestSync();
@@ -111,7 +117,9 @@ private:
     std::vector<std::uint8_t> m_recordBytes; // its encoding, reused for every record
     int m_logFile = -1;
     std::int64_t m_logLength = 0; // bytes of whole writes in the log
-    bool m_logStopped = false;    // a write failed: no more records this night
+    bool m_logStopped = false;    // a write failed or the log was closed: no more records
+    bool m_logOpened = false;     // this night has had a log
+    std::optional<foundation::Error> m_storeError;
     // Syncs the log to the disk after each record; a sync still waiting covers later records.
     std::unique_ptr<DataFileWorker> m_worker;
     std::int32_t m_recordCount = 0;

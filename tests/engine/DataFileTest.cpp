@@ -6,6 +6,7 @@
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -171,12 +172,88 @@ TEST(DataFile, ShortWriteCutsTheLogBackToWholeRecordsAndStopsIt) {
     EXPECT_NE(lines[0].find("the log ends after record 3"), std::string::npos) << lines[0];
     EXPECT_EQ(night.file.recordCount(), 3);
     EXPECT_FALSE(night.file.isLogOpen());
+    ASSERT_TRUE(night.file.storeError());
+    EXPECT_EQ(night.file.storeError()->message(), lines[0]);
 
     // Later events and seconds of the night leave the file as it is.
     night.offer(ER_EVENT_ACTIVITY, 0.9);
     night.file.writeSample();
     EXPECT_EQ(std::filesystem::file_size(night.logPath()), 12u + 16u * 3);
     EXPECT_EQ(night.column(ER_EVENT_ACTIVITY), (std::vector<double>{0.5, 0.5, 0.5}));
+}
+
+TEST(DataFile, ANightNeverJoinsAFolderThatHoldsAnotherNight) {
+    // Each case: the files already in the folders named after the onset, the onset plus one
+    // microsecond, ...; the night takes the first folder that holds neither a log nor stats.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<const char*>> taken;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"an empty folder", {{}}, "1714977907.100000"},
+        {"a log", {{"eventlog.dat"}}, "1714977907.100001"},
+        {"stats of a night whose log went", {{"stats.dat"}}, "1714977907.100001"},
+        {"clips only", {{"audio-3-9.wav"}}, "1714977907.100000"},
+        {"two nights", {{"eventlog.dat", "stats.dat"}, {"eventlog.dat"}}, "1714977907.100002"},
+    };
+    const double onset = 1714977907.1 - 978307200.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryDirectory stat;
+        const std::vector<std::uint8_t> earlier = concat(header(0x04), Bytes().float64(7.0).data);
+        for (std::size_t index = 0; index < c.taken.size(); ++index) {
+            auto folder = stat.path() / fmt::format("1714977907.10000{}", index);
+            std::filesystem::create_directory(folder);
+            for (const char* name : c.taken[index])
+                writeFile(folder / name, earlier);
+        }
+        DataFile file(stat.path() / "1714977907.100000", onset);
+        EventRecorder recorder;
+        recorder.configProcess(8, DataFile::_processSaveInfo, &file, 0x04, 1, 1, 1);
+        double activity = 0.5;
+        recorder.addEvent(ER_EVENT_ACTIVITY, &activity, 8);
+        file.writeSample();
+        file.closeAll();
+
+        EXPECT_EQ(file.folderPath(), stat.path() / c.folder);
+        EXPECT_FALSE(file.storeError());
+        auto log = readFile(stat.path() / c.folder / "eventlog.dat");
+        ASSERT_EQ(log.size(), 12u + 8u);
+        DataFile reader(file.folderPath(), 0);
+        EXPECT_EQ(reader.readEventData(ER_EVENT_ACTIVITY), std::vector<double>{0.5});
+        EXPECT_NEAR(reader.header().startTime, onset + 1e-6 * double(c.folder[16] - '0'), 5e-7);
+        // The earlier nights are as they were.
+        for (std::size_t index = 0; index < c.taken.size(); ++index)
+            for (const char* name : c.taken[index])
+                EXPECT_EQ(readFile(stat.path() / fmt::format("1714977907.10000{}", index) / name), earlier)
+                    << name;
+    }
+}
+
+TEST(DataFile, ANightThatCannotBeStoredSaysWhyOnce) {
+    testing_support::TemporaryDirectory home;
+    writeFile(home.path() / "stat", {}); // a file where the nights' folder belongs
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    DataFile file(home.path() / "stat" / "1714977907.100000", StartTime);
+    EventRecorder recorder;
+    recorder.configProcess(8, DataFile::_processSaveInfo, &file, 0x04, 1, 1, 1);
+    for (int second = 0; second < 5; ++second) {
+        double activity = 0.5;
+        recorder.addEvent(ER_EVENT_ACTIVITY, &activity, 8);
+        file.writeSample();
+    }
+    EXPECT_FALSE(file.isLogOpen());
+    EXPECT_EQ(file.recordCount(), 0);
+    ASSERT_TRUE(file.storeError());
+    EXPECT_NE(file.storeError()->message().find("1714977907.100000"), std::string::npos)
+        << file.storeError()->message();
+    // The statistics of the night are still answered, and nothing more is logged.
+    EXPECT_EQ(file.getStats().lengthSeconds, 0);
+    file.closeAll();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], file.storeError()->message());
 }
 
 TEST(DataFile, LogIsOpenedByTheFirstEventOfAListenedKind) {
