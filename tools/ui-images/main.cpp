@@ -1,5 +1,7 @@
 // Draws the pictures of the view layer's controls into the bundle: the on/off switch, the
-// menu buttons, the table frame, the volume slider and a photo for the demo gallery. Each
+// menu and back buttons, the table frame and grouped-table rows, the volume slider, the
+// navigation and tab bars with the full-screen switch, the chart's share background and a
+// photo for the demo gallery. Each
 // picture is written at scale 1 ("name.png") and scale 2 ("name@2x.png").
 //
 //   orvelle-ui-images OUTPUT_FOLDER
@@ -48,6 +50,83 @@ void button(cairo_t* cairo, double width, double height, bool pressed) {
     double top[3] = {0.96, 0.97, 0.98}, bottom[3] = {0.78, 0.82, 0.87};
     double pressedTop[3] = {0.55, 0.65, 0.78}, pressedBottom[3] = {0.35, 0.47, 0.62};
     roundedRectangle(cairo, 0.5, 0.5, width - 1, height - 1, 6);
+    verticalGradient(cairo, height, pressed ? pressedTop : top, pressed ? pressedBottom : bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 0.40, 0.47, 0.56);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+}
+
+// A bar across the screen: a dark blue gradient with a light line along its top edge.
+void bar(cairo_t* cairo, double width, double height) {
+    double top[3] = {0.16, 0.27, 0.40}, bottom[3] = {0.07, 0.13, 0.22};
+    verticalGradient(cairo, height, top, bottom);
+    cairo_paint(cairo);
+    cairo_set_source_rgba(cairo, 1, 1, 1, 0.25);
+    cairo_rectangle(cairo, 0, 0, width, 1);
+    cairo_fill(cairo);
+}
+
+// A row of a grouped table: which corners are round follows its place in the section.
+void tableRow(cairo_t* cairo, double width, double height, bool roundTop, bool roundBottom, bool pressed) {
+    double radius = 8;
+    double x = 0.5, y = 0.5, w = width - 1, h = height - (roundBottom ? 1 : 0);
+    cairo_new_sub_path(cairo);
+    if (roundTop) {
+        cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_arc(cairo, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    } else {
+        cairo_move_to(cairo, x, y);
+        cairo_line_to(cairo, x + w, y);
+    }
+    if (roundBottom) {
+        cairo_arc(cairo, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+        cairo_arc(cairo, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    } else {
+        cairo_line_to(cairo, x + w, y + h);
+        cairo_line_to(cairo, x, y + h);
+    }
+    cairo_close_path(cairo);
+    if (pressed)
+        cairo_set_source_rgb(cairo, 0.29, 0.49, 0.67);
+    else
+        cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 0.72, 0.77, 0.82);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+}
+
+// The full-screen switch: a round button with an arrow pointing down (hide the bar) or up.
+void fullScreenSwitch(cairo_t* cairo, double width, double height, bool pointsDown) {
+    cairo_arc(cairo, width / 2, height / 2, width / 2 - 2, 0, 2 * M_PI);
+    cairo_set_source_rgba(cairo, 0.07, 0.13, 0.22, 0.75);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgba(cairo, 1, 1, 1, 0.8);
+    cairo_set_line_width(cairo, 1.5);
+    cairo_stroke(cairo);
+    double tip = pointsDown ? height * 0.68 : height * 0.32;
+    double base = pointsDown ? height * 0.38 : height * 0.62;
+    cairo_move_to(cairo, width * 0.30, base);
+    cairo_line_to(cairo, width * 0.50, tip);
+    cairo_line_to(cairo, width * 0.70, base);
+    cairo_set_line_width(cairo, 3);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cairo);
+}
+
+// A back button: a rounded shape with a point at its left.
+void backButton(cairo_t* cairo, double width, double height, bool pressed) {
+    double point = 12, radius = 5;
+    cairo_move_to(cairo, 0.5, height / 2);
+    cairo_line_to(cairo, point, 0.5);
+    cairo_arc(cairo, width - radius - 0.5, radius + 0.5, radius, -M_PI / 2, 0);
+    cairo_arc(cairo, width - radius - 0.5, height - radius - 0.5, radius, 0, M_PI / 2);
+    cairo_line_to(cairo, point, height - 0.5);
+    cairo_close_path(cairo);
+    double top[3] = {0.96, 0.97, 0.98}, bottom[3] = {0.78, 0.82, 0.87};
+    double pressedTop[3] = {0.55, 0.65, 0.78}, pressedBottom[3] = {0.35, 0.47, 0.62};
     verticalGradient(cairo, height, pressed ? pressedTop : top, pressed ? pressedBottom : bottom);
     cairo_fill_preserve(cairo);
     cairo_set_source_rgb(cairo, 0.40, 0.47, 0.56);
@@ -160,6 +239,55 @@ int main(int argc, char** argv) {
         {"sound_bar", "png", 24, 10,
          [&](cairo_t* cairo, double width, double height) {
              track(cairo, width, height, emptyTop, emptyBottom);
+         }},
+        // The navigation bar, for a landscape and a portrait window and for a phone.
+        {"tabbar", "png", 1024, 44, [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},
+        {"tabbar_v", "png", 768, 44, [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},
+        {"top_bar", "png", 320, 44, [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},
+        // The tab bar's background in both orientations, and a selected tab button.
+        {"tab_btn_bg_land", "png", 1024, 68,
+         [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},
+        {"tab_btn_bg", "png", 768, 68, [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},
+        {"tab_btn_selected", "png", 204, 60,
+         [](cairo_t* cairo, double width, double height) {
+             roundedRectangle(cairo, 4.5, 2.5, width - 9, height - 5, 8);
+             double top[3] = {0.36, 0.56, 0.78}, bottom[3] = {0.20, 0.38, 0.60};
+             verticalGradient(cairo, height, top, bottom);
+             cairo_fill(cairo);
+         }},
+        // The full-screen switch: hide the tab bar, show it again.
+        {"hide", "png", 44, 44,
+         [](cairo_t* cairo, double width, double height) { fullScreenSwitch(cairo, width, height, true); }},
+        {"show", "png", 44, 44,
+         [](cairo_t* cairo, double width, double height) { fullScreenSwitch(cairo, width, height, false); }},
+        // Back buttons of the bars.
+        {"tab_btn_back", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, false); }},
+        {"tab_btn_back_pressed", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, true); }},
+        // Rows of grouped tables: alone, at the top, at the bottom, in the middle.
+        {"tabl_1", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, true, true, false); }},
+        {"tabl_top", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, true, false, false); }},
+        {"tabl_bottom", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, true, false); }},
+        {"tabl_centre", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, false, false); }},
+        {"tabl_1_pressed", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, true, true, true); }},
+        {"tabl_top_pressed", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, true, false, true); }},
+        {"tabl_bottom_pressed", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, true, true); }},
+        {"tabl_centre_pressed", "png", 300, 44,
+         [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, false, true); }},
+        // Behind a night's chart in its share image: a night sky fading to the horizon.
+        {"graph_background", "jpg", 748, 383,
+         [](cairo_t* cairo, double, double height) {
+             double top[3] = {0.05, 0.08, 0.18}, bottom[3] = {0.16, 0.25, 0.42};
+             verticalGradient(cairo, height, top, bottom);
+             cairo_paint(cairo);
          }},
         // A photo for the image views of the gallery: sky, sun and ground.
         {"demo_photo", "jpg", 160, 120,

@@ -1,0 +1,45 @@
+#include "app/AppClasses.h"
+
+#include "app/controls/UICustomSwitch.h"
+#include "app/launch/AppDelegate_iPad.h"
+#include "app/seams/StandInScreens.h"
+#include "app/tabs/TabBarViewController.h"
+#include "app/utils/EmptyNewsViewController.h"
+#include "app/utils/SpyView.h"
+#include "app/utils/TransparentView.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/InterfaceLoader.h"
+
+namespace orvelle {
+
+void registerApplicationClasses() {
+    using ui::ControllerRegistry;
+    ControllerRegistry::registerDelegateClass("AppDelegate_iPad",
+                                              [] { return std::make_unique<AppDelegate_iPad>(); });
+
+    ControllerRegistry::registerControllerClass("TabBarViewController",
+                                                [] { return std::make_shared<TabBarViewController>(); });
+    ControllerRegistry::registerControllerClass("EmptyNewsViewController",
+                                                [] { return std::make_shared<EmptyNewsViewController>(); });
+    // Screens of the subsystems still to come; their own classes replace these.
+    ControllerRegistry::registerControllerClass(
+        "AlarmClockViewController", [] { return std::make_shared<StandInAlarmClockViewController>(); });
+    ControllerRegistry::registerControllerClass(
+        "MusicShopViewController", [] { return std::make_shared<StandInMusicShopViewController>(); });
+    ControllerRegistry::registerControllerClass("SettingsViewController", [] {
+        return std::make_shared<StandInScreen>("SettingsViewController", "Settings");
+    });
+    ControllerRegistry::registerControllerClass("StatisticsViewController", [] {
+        return std::make_shared<StandInScreen>("StatisticsViewController", "Statistics");
+    });
+    ControllerRegistry::registerControllerClass("AdsViewControllerHD",
+                                                [] { return std::make_shared<StandInAdsViewController>(); });
+    ControllerRegistry::registerControllerClass(
+        "RegisterViewController", [] { return std::make_shared<StandInRegisterViewController>(); });
+
+    ui::InterfaceLoader::registerClass("TransparentView", [] { return std::make_shared<TransparentView>(); });
+    ui::InterfaceLoader::registerClass("SpyView", [] { return std::make_shared<SpyView>(); });
+    UICustomSwitch::registerInterfaceClass();
+}
+
+} // namespace orvelle

@@ -1,0 +1,59 @@
+#include "app/seams/RecordingStandIns.h"
+
+namespace orvelle {
+
+std::vector<NWPurchasesManager::ModeItem> StandInPurchasesManager::modeInappItems() const {
+    m_log->record("NWPurchasesManager.modeInappItems");
+    return modeItems;
+}
+
+void StandInAdvertService::setOnLoadedAlertBlock(LoadedBlock block) {
+    m_log->record("KRAdvertService.setOnLoadedAlertBlock");
+    alertBlock = std::move(block);
+}
+
+void StandInAdvertService::setOnLoadedPopupBlock(LoadedBlock block) {
+    m_log->record("KRAdvertService.setOnLoadedPopupBlock");
+    popupBlock = std::move(block);
+}
+
+void StandInAdvertService::updatePushToken(const std::vector<std::uint8_t>& token) {
+    m_log->record("KRAdvertService.updatePushToken");
+    pushTokens.push_back(token);
+}
+
+void StandInAdvertService::processNotificationInfo(const foundation::Value& userInfo) {
+    m_log->record("KRAdvertService.processNotificationInfo");
+    payloads.push_back(userInfo);
+}
+
+void StandInAdvertService::bannerWithId(const std::string& bannerId, BannerHandler handler) {
+    m_log->record("KRAdvertService.bannerWithId " + bannerId);
+    auto found = bannersById.find(bannerId);
+    handler(found == bannersById.end() ? nullptr : found->second);
+}
+
+bool StandInMigrationManager::handleFinishMigrationWithURL(const std::string& url) {
+    m_log->record("MigrationManager.handleFinishMigrationWithURL");
+    offeredUrls.push_back(url);
+    return false;
+}
+
+bool StandInFacebook::handleOpenURL(const std::string&) {
+    m_log->record("NorvaneFacebook.handleOpenURL");
+    return false;
+}
+
+void StandInCrashReportClient::start(const std::string& token) {
+    m_log->record("CrashReportClient.start");
+    tokens.push_back(token);
+}
+
+foundation::Result<void> StandInInstallAttributionClient::start(const std::string&, const std::string&) {
+    m_log->record("InstallAttributionClient.start");
+    if (startError)
+        return *startError;
+    return {};
+}
+
+} // namespace orvelle

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/seams/AdvertServiceRequestsManager.h"
+#include "app/seams/CallLog.h"
+#include "app/seams/CrashReportClient.h"
+#include "app/seams/InstallAttributionClient.h"
+#include "app/seams/KRAdvertService.h"
+#include "app/seams/KRAlerts.h"
+#include "app/seams/MigrationManager.h"
+#include "app/seams/NWPurchasesManager.h"
+#include "app/seams/NorvaneFacebook.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+// Stand-ins for the subsystems that are not built yet: each does nothing but note the call
+// in a shared CallLog ("KRAdvertService.checkOffers"), and answers as the program expects of
+// a service that has nothing to offer. Tests fill what they answer. One set, so one file.
+namespace orvelle {
+
+class StandInPurchasesManager : public NWPurchasesManager {
+public:
+    explicit StandInPurchasesManager(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    std::vector<ModeItem> modeInappItems() const override;
+    void updateProductsInfo() override { m_log->record("NWPurchasesManager.updateProductsInfo"); }
+    foundation::Dictionary allBanners() const override { return banners; }
+
+    std::vector<ModeItem> modeItems; // answered by modeInappItems()
+    foundation::Dictionary banners;
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+class StandInAdvertService : public KRAdvertService {
+public:
+    explicit StandInAdvertService(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    void setOnLoadedAlertBlock(LoadedBlock block) override;
+    void setOnLoadedPopupBlock(LoadedBlock block) override;
+    void showAlert(std::shared_ptr<Content>) override { m_log->record("KRAdvertService.showAlert"); }
+    void showPopup(std::shared_ptr<Content>) override { m_log->record("KRAdvertService.showPopup"); }
+    void parseLaunchOptions(const foundation::Dictionary&) override {
+        m_log->record("KRAdvertService.parseLaunchOptions");
+    }
+    void updatePushToken(const std::vector<std::uint8_t>& token) override;
+    void processNotificationInfo(const foundation::Value& userInfo) override;
+    void checkOffers() override { m_log->record("KRAdvertService.checkOffers"); }
+    void checkPopups() override { m_log->record("KRAdvertService.checkPopups"); }
+    void checkScreens() override { m_log->record("KRAdvertService.checkScreens"); }
+    // Answers with banners[bannerId], or nullptr.
+    void bannerWithId(const std::string& bannerId, BannerHandler handler) override;
+    void showPopupView(std::shared_ptr<Content>) override { m_log->record("KRASPopupView.show"); }
+
+    // What the application installed, for tests to call.
+    LoadedBlock alertBlock;
+    LoadedBlock popupBlock;
+    std::vector<std::vector<std::uint8_t>> pushTokens;
+    std::vector<foundation::Value> payloads;
+    std::map<std::string, std::shared_ptr<Content>> bannersById;
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+class StandInRequestsManager : public AdvertServiceRequestsManager {
+public:
+    explicit StandInRequestsManager(CallLog& log) { log.record("AdvertServiceRequestsManager.manager"); }
+};
+
+class StandInAlerts : public KRAlerts {
+public:
+    explicit StandInAlerts(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    void showRateAlertIfNeeded() override { m_log->record("KRAlerts.showRateAlertIfNeeded"); }
+    void chain() override { m_log->record("KRAlerts.chain"); }
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+// Declines every URL: there is no sibling program to migrate from yet.
+class StandInMigrationManager : public MigrationManager {
+public:
+    explicit StandInMigrationManager(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    bool handleFinishMigrationWithURL(const std::string& url) override;
+    void migrateDataIfNeeded() override { m_log->record("MigrationManager.migrateDataIfNeeded"); }
+
+    std::vector<std::string> offeredUrls;
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+// Never authorised; declines every URL.
+class StandInFacebook : public NorvaneFacebook {
+public:
+    explicit StandInFacebook(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    bool isAuthorized() const override { return authorized; }
+    bool handleOpenURL(const std::string& url) override;
+    void handleDidBecomeActive() override { m_log->record("NorvaneFacebook.handleDidBecomeActive"); }
+    void close() override { m_log->record("NorvaneFacebook.close"); }
+
+    bool authorized = false;
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+class StandInCrashReportClient : public CrashReportClient {
+public:
+    explicit StandInCrashReportClient(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    void start(const std::string& token) override;
+
+    std::vector<std::string> tokens; // kept in memory only
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+class StandInInstallAttributionClient : public InstallAttributionClient {
+public:
+    explicit StandInInstallAttributionClient(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    foundation::Result<void> start(const std::string& advertiserId,
+                                   const std::string& conversionKey) override;
+    void recordInstall() override { m_log->record("InstallAttributionClient.recordInstall"); }
+    void recordUpdate() override { m_log->record("InstallAttributionClient.recordUpdate"); }
+    void recordAction(const std::string& action) override {
+        m_log->record("InstallAttributionClient.recordAction " + action);
+    }
+
+    std::optional<foundation::Error> startError; // answered by start() when set
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+} // namespace orvelle

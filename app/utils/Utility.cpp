@@ -1,0 +1,11 @@
+#include "app/utils/Utility.h"
+
+#include "platform/net/Reachability.h"
+
+namespace orvelle {
+
+bool Utility::isInternetConnectionReachable() {
+    return net::Reachability::isReachable();
+}
+
+} // namespace orvelle

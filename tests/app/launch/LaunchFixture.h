@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/AppClasses.h"
+#include "app/launch/AppDelegate_iPad.h"
+#include "app/seams/RecordingStandIns.h"
+#include "app/weather/WeatherManager.h"
+#include "core/settings/DataSource.h"
+#include "core/settings/DefaultSettings.h"
+#include "engine/EventRecorderObjective.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Window.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedTime.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace launch_test {
+
+// A fresh home, user defaults and settings, a simulated clock, a headless window and the
+// application's delegate on recording stand-ins (an engine on empty services, a weather
+// manager that finds no place).
+class LaunchFixture : public ::testing::Test {
+protected:
+    testing_support::TemporaryHome home;
+    testing_support::SimulatedTime time{1000000};
+    testing_support::ScopedEnvironment environment;
+    ui::Window window{{1024, 768}, 1};
+    orvelle::WeatherManager weather{foundation::Bundle::main()};
+    orvelle::AppServices services = orvelle::AppServices::standIns();
+
+    LaunchFixture() {
+        orvelle::registerApplicationClasses();
+        environment.set("ORVELLE_CONFIG_CrashReportAppToken", "app-token");
+        environment.set("ORVELLE_CONFIG_CrashReportTeamToken", "team-token");
+        foundation::UserDefaults::resetStandardForTesting();
+        // The process keeps one settings store: every test starts it from the defaults.
+        orvelle::DataSource::data().modify([](foundation::Dictionary& values) {
+            values = {};
+            orvelle::DefaultSettings::initDefaultData(values, {0, 1, 2, 3});
+        });
+        net::Reachability::force(true);
+        services.weather = &weather;
+        services.makeEngine = [] {
+            return std::make_unique<orvelle::EventRecorderObjective>(orvelle::EngineServices{});
+        };
+    }
+    ~LaunchFixture() override {
+        net::Reachability::force(std::nullopt);
+        foundation::UserDefaults::resetStandardForTesting();
+    }
+
+    orvelle::StandInAdvertService& advert() {
+        return static_cast<orvelle::StandInAdvertService&>(*services.advertService);
+    }
+    orvelle::StandInPurchasesManager& purchases() {
+        return static_cast<orvelle::StandInPurchasesManager&>(*services.purchases);
+    }
+    orvelle::StandInMigrationManager& migration() {
+        return static_cast<orvelle::StandInMigrationManager&>(*services.migration);
+    }
+    orvelle::StandInCrashReportClient& crashReports() {
+        return static_cast<orvelle::StandInCrashReportClient&>(*services.crashReports);
+    }
+    const std::vector<std::string>& calls() const { return services.log->calls(); }
+
+    // A delegate launched on the window.
+    std::unique_ptr<orvelle::AppDelegate_iPad> launch() {
+        auto delegate = std::make_unique<orvelle::AppDelegate_iPad>(services);
+        delegate->didFinishLaunching(window, nullptr);
+        return delegate;
+    }
+    void runFor(double seconds) { foundation::RunLoop::main().runFor(seconds); }
+};
+
+} // namespace launch_test
