@@ -20,6 +20,8 @@ class BuildSettings {
 public:
     // The maker's content server: the catalogue and pack archives ("products_info", ...).
     static constexpr const char* contentServerUrlKey = "ContentServerURL";
+    // The product id of the catalogue's union of all music packs.
+    static constexpr const char* allMusicProductIdKey = "AllMusicProductId";
     // The folder of track previews on the content server; a preview's file name follows it.
     static constexpr const char* previewsUrlKey = "PreviewsURL";
     // The location-forecast service and the reverse-geocoding service.

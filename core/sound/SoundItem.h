@@ -84,7 +84,7 @@ inline constexpr int kSoundTypeLull = 1;
 inline constexpr int kSoundTypeAlarm = 2;
 
 // Whether a track file name from outside (the catalogue) is safe to join to a folder: not
-// empty, not "." or "..", and without "/" or NUL.
+// empty, not "." or "..", and without "/", a backslash or NUL.
 bool isSafeTrackFileName(std::string_view name);
 
 } // namespace orvelle

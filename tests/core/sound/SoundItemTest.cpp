@@ -153,7 +153,7 @@ TEST(SoundItemTest, PackAndBonusTracksAreValidWhileTheirFilesAndPackagesAre) {
     EXPECT_EQ(fresh->audioPlayer(), nullptr);
 
     // Names that would lead out of the content folder never reach a path.
-    for (const char* name : {"../rain 1.caf", "sub/rain.caf", ".", "..", ""}) {
+    for (const char* name : {"../rain 1.caf", "sub/rain.caf", "..\\rain 1.caf", ".", "..", ""}) {
         EXPECT_FALSE(SoundItemInapp::SoundItemWithItunesId("com.example.pack.rain", name)->fileName())
             << name;
         EXPECT_FALSE(SoundItemBonus::SoundItemWithBonusItemID("bonus7", name)->fileName()) << name;
