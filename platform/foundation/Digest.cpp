@@ -44,15 +44,24 @@ int base64Value(char c) {
     std::abort();
 }
 
+template <typename Output>
+Output evpDigest(std::span<const std::uint8_t> bytes, const EVP_MD* kind, const char* name) {
+    Output digest{};
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, kind, nullptr) ||
+        length != digest.size())
+        libcryptoFailed(name);
+    return digest;
+}
+
 } // namespace
 
 Digest::Md5 Digest::md5(std::span<const std::uint8_t> bytes) {
-    Md5 digest{};
-    unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) ||
-        length != digest.size())
-        libcryptoFailed("MD5");
-    return digest;
+    return evpDigest<Md5>(bytes, EVP_md5(), "MD5");
+}
+
+Digest::Sha256 Digest::sha256(std::span<const std::uint8_t> bytes) {
+    return evpDigest<Sha256>(bytes, EVP_sha256(), "SHA-256");
 }
 
 Digest::Sha1 Digest::hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {

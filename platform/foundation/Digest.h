@@ -16,12 +16,16 @@ class Digest {
 public:
     using Md5 = std::array<std::uint8_t, 16>;
     using Sha1 = std::array<std::uint8_t, 20>;
+    using Sha256 = std::array<std::uint8_t, 32>;
 
     static Md5 md5(std::span<const std::uint8_t> bytes);
     static Md5 md5(std::string_view text) { return md5(asBytes(text)); }
     // The MD5 digest as 32 hexadecimal digits.
     static std::string md5HexUpper(std::string_view text) { return hexUpper(md5(text)); }
     static std::string md5HexLower(std::string_view text) { return hexLower(md5(text)); }
+
+    static Sha256 sha256(std::span<const std::uint8_t> bytes);
+    static Sha256 sha256(std::string_view text) { return sha256(asBytes(text)); }
 
     // HMAC-SHA1 of message under key: the raw 20 bytes.
     static Sha1 hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
