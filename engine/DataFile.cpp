@@ -205,8 +205,8 @@ int DataFile::createLog() {
             return file;
         }
         if (!taken && errno != EEXIST) {
-            reportStoreError(foundation::Error::fromErrno(
-                fmt::format("night log {}; the night is not stored", path.string()), errno));
+            reportStoreError(foundation::Error(fmt::format("night log {}: {}; the night is not stored",
+                                                           path.string(), std::strerror(errno))));
             return -1;
         }
         std::string name = m_folderPath.filename().string();

@@ -44,6 +44,11 @@ int runListCommand(std::span<const std::string> arguments, std::ostream& out, st
         err << "orvelle-night list: " << home.string() << " is not a folder\n";
         return 1;
     }
+    // A home without nights is listed as it is: nothing is made in it.
+    if (!std::filesystem::is_directory(home / "Documents" / "stat", error)) {
+        out << "[]\n";
+        return 0;
+    }
     foundation::Sandbox::setHome(home);
     // The settings (the 12- or 24-hour clock) come from the home's settings archive, with the
     // defaults for what it lacks; nothing is written back.

@@ -13,6 +13,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SimulatedClock.h"
 #include "platform/foundation/Thread.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/media/GainOutputVolume.h"
 #include "platform/media/Mixer.h"
 #include "platform/media/NoMicrophone.h"
@@ -166,7 +167,11 @@ foundation::Result<NightRecordingResult> recordNight(NightRecordingOptions optio
     {
         std::lock_guard lock(engine.context().lock);
         if (const DataFile* night = engine.context().dataFile.get()) {
-            result.folder = night->folderPath();
+            // A folder that could not be made is no night's folder.
+            std::error_code error;
+            if (std::filesystem::is_directory(night->folderPath(), error))
+                result.folder = night->folderPath();
+            result.storeError = night->storeError();
             result.records = night->recordCount();
             double unixOnset = 0;
             std::string name = night->folderPath().filename().string();
@@ -201,7 +206,9 @@ foundation::Value nightRecordingValue(const NightRecordingResult& result) {
     for (const std::string& clip : result.clips)
         clips.emplace_back(clip);
     return foundation::Dictionary{
-        {"folder", result.folder ? foundation::Value(result.folder->string()) : foundation::Value()},
+        {"folder", result.folder
+                       ? foundation::Value(foundation::replacingInvalidUtf8(result.folder->string()))
+                       : foundation::Value()},
         {"sleepOnset",
          result.sleepOnset ? foundation::Value(localDateText(*result.sleepOnset)) : foundation::Value()},
         {"rings", std::move(rings)},

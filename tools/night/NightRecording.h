@@ -52,13 +52,14 @@ struct NightRecordingResult {
     std::vector<std::string> clips;   // file names, in the night's order
     std::optional<SleepStats> stats;
     std::optional<foundation::Error> saveError;
+    std::optional<foundation::Error> storeError; // the night could not be stored (whole)
 };
 
 // Runs the night; fails only when it could not start (the settings store, the clock).
 foundation::Result<NightRecordingResult> recordNight(NightRecordingOptions options);
 
-// The result as the night tool prints it: "folder", "sleepOnset", "rings" (local
-// "YYYY-MM-DD HH:MM:SS" text), "records", "clips" and "stats".
+// The result as the night tool prints it: "folder" (bytes that are not UTF-8 as U+FFFD),
+// "sleepOnset", "rings" (local "YYYY-MM-DD HH:MM:SS" text), "records", "clips" and "stats".
 foundation::Value nightRecordingValue(const NightRecordingResult& result);
 
 } // namespace orvelle

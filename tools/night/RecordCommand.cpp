@@ -54,7 +54,7 @@ std::optional<bool> parseBool(std::string_view text) {
 }
 
 // The value of a setting from its text, of the type of its default (integers, reals,
-// booleans, strings); a key without a default takes the type its text reads as.
+// booleans, strings); a key without a default (the chosen sounds' ids) is text.
 std::optional<foundation::Value> settingValue(const foundation::Value* fallback, std::string_view text) {
     using Type = foundation::Value::Type;
     Type type = fallback ? fallback->type() : Type::Null;
@@ -71,15 +71,7 @@ std::optional<foundation::Value> settingValue(const foundation::Value* fallback,
         if (auto value = parseBool(text))
             return foundation::Value(*value);
         return std::nullopt;
-    case Type::String:
-        return foundation::Value(text);
     default:
-        if (auto value = parseInteger(text))
-            return foundation::Value(*value);
-        if (auto value = parseReal(text))
-            return foundation::Value(*value);
-        if (auto value = parseBool(text))
-            return foundation::Value(*value);
         return foundation::Value(text);
     }
 }
@@ -165,6 +157,10 @@ int runRecordCommand(std::span<const std::string> arguments, std::ostream& out, 
             return misuse("--set " + set + ": expected KEY=VALUE");
         std::string key = set.substr(0, equals);
         const foundation::Value* fallback = defaults.find(key);
+        // Only settings the program knows: a misspelt key would be stored and never read.
+        const bool soundChoice = key == "SelectedMusicId" || key == "SelectedAlarmId";
+        if (!fallback && !soundChoice)
+            return misuse("--set " + set + ": no setting is named " + key);
         auto value = settingValue(fallback, std::string_view(set).substr(equals + 1));
         if (!value)
             return misuse("--set " + set + ": " + key + " takes " + typeName(fallback));

@@ -23,6 +23,10 @@ int printNightRecording(const NightRecordingResult& result, std::ostream& out, s
         return 1;
     }
     out << *text << "\n";
+    if (result.storeError) {
+        err << "orvelle-night: " << result.storeError->message() << "\n";
+        return 1;
+    }
     if (result.saveError) {
         err << "orvelle-night: the settings were not saved: " << result.saveError->message() << "\n";
         return 1;

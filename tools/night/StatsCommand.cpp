@@ -42,13 +42,20 @@ int runStatsCommand(std::span<const std::string> arguments, std::ostream& out, s
     }
 
     DataFile night(folder, 0);
-    foundation::Value record = sleepStatsValue(night.getStats());
+    const SleepStats& stats = night.getStats();
+    foundation::Value record = sleepStatsValue(stats);
     auto text = foundation::Json::serialize(record);
     if (!text) {
         err << "orvelle-night stats: " << text.error().message() << "\n";
         return 1;
     }
     out << *text << "\n";
+    // A damaged log still gets its statistics of no length, but they are no answer.
+    if (auto header = night.readHeader(); !header && stats.lengthSeconds == 0) {
+        err << "orvelle-night stats: " << (folder / "eventlog.dat").string() << ": "
+            << header.error().message() << "; the night has no statistics\n";
+        return 1;
+    }
     return 0;
 }
 

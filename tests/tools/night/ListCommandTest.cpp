@@ -136,6 +136,7 @@ TEST_F(ListCommandTest, TheClockModeAndANameThatIsNotText) {
 
 TEST_F(ListCommandTest, EmptyHomesAndBadArguments) {
     EXPECT_EQ(list().out, "[]\n");
+    EXPECT_TRUE(std::filesystem::is_empty(m_home.path())) << "listing an empty home makes nothing";
     std::filesystem::create_directories(statFolder());
     EXPECT_EQ(list().out, "[]\n");
 

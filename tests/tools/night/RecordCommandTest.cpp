@@ -197,6 +197,59 @@ TEST_F(RecordCommandTest, StartAndRingsAreLocalTimeAcrossTheChangeToSummerTime) 
     EXPECT_EQ(texts((*outcome.json.dictionary())["rings"]), std::vector<std::string>{"2024-03-31 03:00:00"});
 }
 
+TEST_F(RecordCommandTest, ASecondNightWithTheSameOnsetIsANightOfItsOwn) {
+    motion = writeMotion(folder.path(), 3);
+    const std::vector<std::string> night = record({"--start", "2024-05-06 23:00:00", "--set", "AlarmMode=2"});
+    Outcome first = run(night);
+    Outcome second = run(night);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    std::filesystem::path firstFolder = (*first.json.dictionary())["folder"].stringValue();
+    std::filesystem::path secondFolder = (*second.json.dictionary())["folder"].stringValue();
+    EXPECT_EQ(firstFolder.filename(), "1715036407.100000");
+    EXPECT_EQ(secondFolder.filename(), "1715036407.100001");
+    for (const Outcome* outcome : {&first, &second}) {
+        std::filesystem::path nightFolder = (*outcome->json.dictionary())["folder"].stringValue();
+        // One header, then the night's own records of noise, activity and level.
+        EXPECT_EQ(std::filesystem::file_size(nightFolder / "eventlog.dat"), 12u + 24u * (179 - 11 + 1));
+        EXPECT_EQ((*outcome->json.dictionary())["records"].intValue(), 179 - 11 + 1);
+    }
+
+    Outcome listed = run({"list", "--home", home().string()});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const foundation::Array& nights = *(*listed.json.array())[0]["nights"].array();
+    ASSERT_EQ(nights.size(), 2u) << listed.out;
+    EXPECT_EQ(nights[0]["folder"].stringValue(), "1715036407.100000");
+    EXPECT_EQ(nights[1]["folder"].stringValue(), "1715036407.100001");
+}
+
+TEST_F(RecordCommandTest, ANightThatCannotBeStoredStillRingsAndFails) {
+    motion = writeMotion(folder.path(), 5);
+    std::filesystem::create_directories(home() / "Documents");
+    std::ofstream(home() / "Documents" / "stat") << "not a folder";
+    Outcome outcome =
+        run(record({"--start", "2024-05-06 07:00:00", "--set", "AlarmMode=0", "--set", "WakeUpTime=421"}));
+    EXPECT_EQ(outcome.status, 1);
+    const foundation::Dictionary& night = *outcome.json.dictionary();
+    EXPECT_EQ(texts(night["rings"]), std::vector<std::string>{"2024-05-06 07:01:00"})
+        << "the alarm still rings";
+    EXPECT_EQ(night["records"].intValue(), 0);
+    EXPECT_TRUE(night["folder"].isNull()) << outcome.out;
+    EXPECT_NE(outcome.err.find("the night is not stored"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("1714978807.100000"), std::string::npos) << outcome.err;
+}
+
+TEST_F(RecordCommandTest, AHomeWhoseNameIsNotUtf8IsPrintedWithReplacementCharacters) {
+    motion = writeMotion(folder.path(), 1);
+    std::filesystem::path home = folder.path() / "h\xff\xfeme";
+    Outcome outcome = run(
+        {"record", "--home", home.string(), "--motion", motion.string(), "--start", "2024-05-06 23:00:00"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string printed = (*outcome.json.dictionary())["folder"].stringValue();
+    EXPECT_EQ(printed, (folder.path() / "h\uFFFD\uFFFDme/Documents/stat/1715036407.100000").string());
+    EXPECT_TRUE(std::filesystem::exists(home / "Documents" / "stat" / "1715036407.100000" / "eventlog.dat"));
+}
+
 TEST_F(RecordCommandTest, BadArgumentsAndInputAreErrors) {
     motion = writeMotion(folder.path(), 1);
     {
@@ -217,6 +270,7 @@ TEST_F(RecordCommandTest, BadArgumentsAndInputAreErrors) {
         {record({"--start", start, "--set", "PhasesRecordingOn=maybe"}), 2,
          "PhasesRecordingOn takes YES or NO"},
         {record({"--start", start, "--set", "=1"}), 2, "expected KEY=VALUE"},
+        {record({"--start", start, "--set", "AlarmMdoe=1"}), 2, "no setting is named AlarmMdoe"},
         {record({"--start", start, "--snooze-at", "-5"}), 2, "expected seconds"},
         {record({"--start", start, "--colour", "red"}), 2, "unknown option --colour"},
         {record({"--start"}), 2, "--start needs a value"},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,34 @@ TEST(StatsCommand, PrintsStoredStatsWithOnlyTheirCycles) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "{\"cycles\":2,\"lengthSeconds\":500,\"cycleMinutes\":[95,100],\"score\":12.5,"
                            "\"gmtOffset\":-3600}\n");
+}
+
+TEST(StatsCommand, DamagedLogsGiveEmptyStatisticsAndFail) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> log;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shorter than its header", {0, 0, 0, 0, 0, 0, 0, 0, 4, 0}, "only 10 of 12 bytes"},
+        {"a mask with unknown bits", {0, 0, 0, 0, 0, 0, 0, 0, 0x84, 0, 0, 0}, "unknown column mask 0x84"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryDirectory folder;
+        {
+            std::ofstream log(folder.path() / "eventlog.dat", std::ios::binary);
+            log.write(reinterpret_cast<const char*>(c.log.data()), std::streamsize(c.log.size()));
+        }
+        Outcome outcome = run({"stats", folder.path().string()});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.json["lengthSeconds"].intValue(), 0) << outcome.out;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        // The file keeps its usual answer: statistics of no length, fitted again next time.
+        DataFile stored(folder.path(), 0);
+        ASSERT_TRUE(stored.readStats());
+        EXPECT_EQ(stored.stats().lengthSeconds, 0);
+    }
 }
 
 TEST(StatsCommand, MissingFoldersLogsAndArgumentsAreErrors) {
