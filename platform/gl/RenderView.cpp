@@ -1,6 +1,7 @@
 #include "platform/gl/RenderView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Thread.h"
 #include "platform/gl/RenderViewDelegate.h"
 #include "platform/ui/InterfaceLoader.h"
@@ -78,6 +79,10 @@ void RenderView::startGl() {
     std::lock_guard lock(renderLock());
     if (m_glRunning)
         return;
+    if (!context()) {
+        foundation::log("GL view: not drawing, it has no GL context");
+        return;
+    }
     m_glRunning = true;
     const std::uint64_t generation = ++m_generation;
     reapFinishedThreads();

@@ -35,9 +35,9 @@ public:
 
     void didResizeEAGLSurfaceForView(EAGLView& view) override;
 
-    // Starts the render thread (nothing when it runs); stopGl lets it leave after its
-    // current frame without waiting for it. A thread started before the last stop never
-    // draws again, so there is never more than one drawing.
+    // Starts the render thread (nothing when it runs, or when the view has no context); stopGl lets it leave
+    // after its current frame without waiting for it. A thread started before the last stop never draws
+    // again, so there is never more than one drawing.
     void startGl();
     void stopGl();
     bool glRunning() const;

@@ -1,10 +1,13 @@
 // orvelle-ui-demo: a gallery of the view layer's controls in a window, loaded from the
 // interface file "ui/UiGallery.json" and localised through the bundle's strings tables.
 //
-//   orvelle-ui-demo [--page controls|lists] [--screenshot FILE]
+//   orvelle-ui-demo [--page controls|lists|chart] [--screenshot FILE] [--quit-after SECONDS]
 //
 // The "lists" page shows the lists and choices instead (tools/ui-demo/ListsGallery.h): a
 // table, a picker, a text field, an alert, an action sheet, a popover and a navigation stack.
+// The "chart" page shows a GL render view drawing the graph atlas (tools/ui-demo/ChartGallery.h).
+// With --quit-after the demo writes the screenshot that many seconds after it is ready and
+// quits (also headless).
 //
 // Keys: S writes the window's contents to FILE (default "orvelle-ui-demo.png") and prints
 // "screenshot FILE"; Q or Escape quits; any other key prints "key NAME". $ORVELLE_DISPLAY, $ORVELLE_SCALE and
@@ -13,6 +16,7 @@
 #include "app/controls/UICustomSwitch.h"
 #include "core/localization/ViewLocalization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -24,10 +28,12 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/sdl/WindowBackends.h"
+#include "tools/ui-demo/ChartGallery.h"
 #include "tools/ui-demo/ListsGallery.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -156,23 +162,19 @@ private:
 
 class GalleryDelegate : public ui::ApplicationDelegate {
 public:
-    GalleryDelegate(std::string screenshotPath, bool lists)
-        : m_screenshotPath(std::move(screenshotPath)), m_lists(lists) {}
+    GalleryDelegate(std::string screenshotPath, std::string page, double quitAfter)
+        : m_screenshotPath(std::move(screenshotPath)), m_page(std::move(page)), m_quitAfter(quitAfter) {}
 
     void applicationDidFinishLaunching(ui::Application& application) override {
-        if (m_lists)
+        if (m_page == "lists")
             application.window().setRootViewController(makeListsGallery());
+        else if (m_page == "chart")
+            application.window().setRootViewController(makeChartGallery());
         else
             application.window().setRootViewController(std::make_shared<GalleryController>());
         application.setKeyHandler([&application, this](const std::string& key) {
             if (key == "S") {
-                application.presentFrame();
-                auto written = application.window().writePng(m_screenshotPath);
-                if (written)
-                    std::printf("screenshot %s\n", m_screenshotPath.c_str());
-                else
-                    std::printf("screenshot failed: %s\n", written.error().message().c_str());
-                std::fflush(stdout);
+                screenshot(application);
             } else if (key == "Q" || key == "Escape") {
                 application.terminate();
             } else {
@@ -182,28 +184,55 @@ public:
         });
         std::printf("ready\n");
         std::fflush(stdout);
+        if (m_quitAfter >= 0)
+            m_quitTimer = foundation::RunLoop::main().schedule(m_quitAfter, [&application, this] {
+                screenshot(application);
+                application.terminate();
+            });
     }
 
 private:
+    void screenshot(ui::Application& application) {
+        application.presentFrame();
+        auto written = application.window().writePng(m_screenshotPath);
+        if (written)
+            std::printf("screenshot %s\n", m_screenshotPath.c_str());
+        else
+            std::printf("screenshot failed: %s\n", written.error().message().c_str());
+        std::fflush(stdout);
+    }
+
     std::string m_screenshotPath;
-    bool m_lists;
+    std::string m_page;
+    double m_quitAfter;
+    foundation::Timer m_quitTimer;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string screenshot = "orvelle-ui-demo.png";
-    bool lists = false;
+    std::string shownPage = "controls";
+    double quitAfter = -1;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         std::string page = argument == "--page" && index + 1 < argc ? argv[index + 1] : "";
         if (argument == "--screenshot" && index + 1 < argc) {
             screenshot = argv[++index];
-        } else if (page == "controls" || page == "lists") {
-            lists = page == "lists";
+        } else if (argument == "--quit-after" && index + 1 < argc) {
+            char* end = nullptr;
+            quitAfter = std::strtod(argv[++index], &end);
+            if (*end != '\0' || quitAfter < 0) {
+                std::fprintf(stderr, "orvelle-ui-demo: --quit-after takes seconds, not \"%s\"\n",
+                             argv[index]);
+                return 2;
+            }
+        } else if (page == "controls" || page == "lists" || page == "chart") {
+            shownPage = page;
             ++index;
         } else {
-            std::fprintf(stderr, "usage: orvelle-ui-demo [--page controls|lists] [--screenshot FILE]\n");
+            std::fprintf(stderr, "usage: orvelle-ui-demo [--page controls|lists|chart] [--screenshot FILE] "
+                                 "[--quit-after SECONDS]\n");
             return 2;
         }
     }
@@ -211,7 +240,7 @@ int main(int argc, char** argv) {
     orvelle::ViewLocalization::localizeLoadedInterfaces();
     auto options = ui::Application::optionsFromEnvironment();
     options.title = "Orvelle UI demo";
-    GalleryDelegate delegate(screenshot, lists);
+    GalleryDelegate delegate(screenshot, shownPage, quitAfter);
     ui::Application application;
     return application.run(delegate, options, ui::makeWindowBackend(options.display));
 }

@@ -112,6 +112,10 @@ foundation::Result<void> SdlWindowBackend::start(const std::string& title, Size 
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A tap counts also when it is what gives the window the focus, as on a tablet.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's surface is plain memory: SDL would otherwise back it with a GL texture and
+    // keep a GL context current on the main thread, where the program's own GL views (EGL)
+    // make theirs current.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return foundation::Error(std::string("start window: ") + SDL_GetError());
     m_scale = scale;

@@ -81,6 +81,17 @@ std::string DemoSession::nextLine() {
     return line.value_or("(nothing)");
 }
 
+std::string DemoSession::screenshotAndDump(const std::string& path, const std::string& dumpPath) {
+    if (xdotool({"key", "s"}) != 0)
+        return "xdotool could not press S";
+    if (std::string line = nextLine(); line != "screenshot " + path)
+        return "the demo answered \"" + line + "\" to S";
+    if (ChildProcess::run({"xwd", "-root", "-silent", "-display", display(), "-out", dumpPath},
+                          m_environment) != 0)
+        return "xwd could not dump the screen";
+    return "";
+}
+
 int DemoSession::quit() {
     if (xdotool({"key", "q"}) != 0)
         return -1;

@@ -32,6 +32,9 @@ public:
     std::string nextLine();
     // Asks the demo to quit (key q) and gives its exit status.
     int quit();
+    // Presses S so that the demo writes its screenshot (path as given to --screenshot), dumps
+    // the X screen into dumpPath with xwd; "" when both worked, else what failed.
+    std::string screenshotAndDump(const std::string& path, const std::string& dumpPath);
 
 private:
     bool settle();
