@@ -290,14 +290,18 @@ TEST_F(RecordCommandTest, BadArgumentsAndInputAreErrors) {
 }
 
 TEST(DemoCommand, RecordsAnEightHourNightIntoTheUsersHome) {
-    testing_support::TemporaryDirectory home;
+    testing_support::TemporaryDirectory temporary;
+    // A home whose name is not UTF-8 is printed with U+FFFD for its bad byte.
+    const std::filesystem::path home = temporary.path() / "h\xffme";
     testing_support::ScopedEnvironment environment;
-    environment.set("ORVELLE_HOME", home.path().string());
+    environment.set("ORVELLE_HOME", home.string());
     Outcome outcome = run({"demo"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const foundation::Dictionary& night = *outcome.json.dictionary();
     std::filesystem::path nightFolder = night["folder"].stringValue();
-    EXPECT_EQ(nightFolder.parent_path(), home.path() / "Documents" / "stat");
+    EXPECT_EQ(nightFolder.parent_path(), temporary.path() / "h\uFFFDme" / "Documents" / "stat");
+    EXPECT_TRUE(
+        std::filesystem::exists(home / "Documents" / "stat" / nightFolder.filename() / "eventlog.dat"));
     // The default mode rings at the default wake time, 07:30, half an hour before the end.
     auto rings = texts(night["rings"]);
     ASSERT_EQ(rings.size(), 1u);
@@ -305,5 +309,5 @@ TEST(DemoCommand, RecordsAnEightHourNightIntoTheUsersHome) {
     EXPECT_EQ(texts(night["clips"]).size(), 5u) << "one clip for each loud noise";
     EXPECT_GE(night["stats"]["cycles"].intValue(), 3);
     EXPECT_GT(night["records"].intValue(), 7 * 3600);
-    EXPECT_TRUE(std::filesystem::exists(home.path() / "Documents" / ".Settings.archive"));
+    EXPECT_TRUE(std::filesystem::exists(home / "Documents" / ".Settings.archive"));
 }
