@@ -1,0 +1,126 @@
+#include "tools/packs/PacksCommand.h"
+
+#include "platform/foundation/Json.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/ZipWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using foundation::Value;
+using testing::HasSubstr;
+using testing_support::TestHttpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string err;
+    Value json;
+};
+
+Outcome run(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    int status = orvelle::runPacksCommand(arguments, out, err);
+    Outcome outcome{status, err.str(), Value()};
+    if (auto parsed = foundation::Json::parse(out.str()))
+        outcome.json = *parsed;
+    return outcome;
+}
+
+} // namespace
+
+TEST(PacksCommand, DownloadReportsTheFileAndItsProgress) {
+    testing_support::TemporaryHome home;
+    TestHttpServer server;
+    server.route("/pack.zip",
+                 [](const auto&) { return TestHttpServer::Reply{.body = std::string(3000, 'p')}; });
+    server.route("/gone.zip",
+                 [](const auto&) { return TestHttpServer::Reply{.status = 404, .body = "gone"}; });
+    fs::path destination = home.path() / "out" / "pack.zip";
+
+    Outcome good =
+        run({"download", "--home", home.path().string(), server.url("/pack.zip"), destination.string()});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.json["ok"], Value(true));
+    EXPECT_EQ(good.json["bytes"].intValue(), 3000);
+    ASSERT_NE(good.json["progress"].array(), nullptr);
+    EXPECT_EQ(good.json["progress"].array()->back().doubleValue(), 1.0);
+
+    Outcome bad = run({"download", "--home", home.path().string(), "--timeout", "2", server.url("/gone.zip"),
+                       (home.path() / "gone.zip").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.json["ok"], Value(false));
+    EXPECT_THAT(bad.err, HasSubstr("404"));
+
+    EXPECT_EQ(run({"download", "--home"}).status, 2);
+    EXPECT_EQ(run({"download", "--home", "x", "--timeout", "soon", "a", "b"}).status, 2);
+}
+
+TEST(PacksCommand, UnzipReportsTheOutcome) {
+    testing_support::TemporaryDirectory folder;
+    {
+        testing_support::ZipWriter writer(folder.path() / "good.zip");
+        writer.add("tracks/rain.ogg", "rain");
+    }
+    {
+        testing_support::ZipWriter writer(folder.path() / "hostile.zip");
+        writer.add("../outside.txt", "escaped");
+    }
+    Outcome good = run({"unzip", (folder.path() / "good.zip").string(), (folder.path() / "good").string()});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.json["ok"], Value(true));
+    EXPECT_TRUE(good.json["error"].isNull());
+    EXPECT_EQ(testing_support::readFileText(folder.path() / "good" / "tracks" / "rain.ogg"), "rain");
+
+    for (const char* name : {"hostile.zip", "missing.zip"}) {
+        SCOPED_TRACE(name);
+        Outcome bad = run({"unzip", (folder.path() / name).string(), (folder.path() / "bad").string()});
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_EQ(bad.json["ok"], Value(false));
+        EXPECT_THAT(bad.json["error"].stringValue(), HasSubstr(name));
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "outside.txt"));
+}
+
+TEST(PacksCommand, CataloguePrintsTheProductsAndBonusPacks) {
+    testing_support::TemporaryHome home;
+    TestHttpServer server;
+    server.route("/inappstore/inappstore.php", [](const auto&) {
+        return TestHttpServer::Reply{
+            .body =
+                R"({"status": 200, "version": 2, "locales": {"en": {"products": [{"id": "rain", "enabled": true}]}}})"};
+    });
+    server.route("/inappstore/norvane/norvane.php", [](const auto&) {
+        return TestHttpServer::Reply{.body = R"({"status": 200, "locales": {"en": {
+            "products": [{"id": "rain", "type": "bank", "bank": "Relax", "bank-type": "regular", "name": "Rain",
+                          "sort-order": 3, "archive-link": "http://x/rain.zip", "tracks": [{"name": "rain.ogg"}]}],
+            "bonus-items": [{"id": "org.orvelle.alarm.bonuspack_1", "reason": "share", "tracks": []}]}}})"};
+    });
+    Outcome outcome = run({"catalogue", "--home", home.path().string(), "--server", server.url("/")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.json["version"].intValue(), 2);
+    const foundation::Array* products = outcome.json["products"].array();
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->size(), 1u);
+    const Value& rain = (*products)[0];
+    EXPECT_EQ(rain["id"].stringValue(), "rain");
+    EXPECT_EQ(rain["enabled"], Value(true));
+    EXPECT_EQ(rain["bankType"].stringValue(), "regular");
+    EXPECT_EQ(rain["sortOrder"].intValue(), 3);
+    EXPECT_EQ(rain["tracks"], Value(foundation::Array{Value("rain.ogg")}));
+    const foundation::Array* bonus = outcome.json["bonus"].array();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_EQ(bonus->size(), 7u);
+    EXPECT_EQ((*bonus)[2]["reason"].stringValue(), "share");
+    EXPECT_TRUE((*bonus)[0]["reason"].isNull());
+}
