@@ -12,6 +12,8 @@ namespace {
 
 std::atomic<bool> countingAllocations{false};
 std::atomic<long> allocations{0};
+std::atomic<long> watchedAllocations{0};
+thread_local bool watchingThisThread = false;
 
 } // namespace
 
@@ -29,11 +31,29 @@ long allocationCount() {
     return allocations.load();
 }
 
+void setWatchingThisThread(bool watching) {
+    watchingThisThread = watching;
+}
+
+bool isWatchingThisThread() {
+    return watchingThisThread;
+}
+
+void resetWatchedAllocationCount() {
+    watchedAllocations = 0;
+}
+
+long watchedAllocationCount() {
+    return watchedAllocations.load();
+}
+
 } // namespace bench
 
 void* operator new(std::size_t size) {
     if (countingAllocations.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
+    if (watchingThisThread)
+        watchedAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();

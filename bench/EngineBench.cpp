@@ -7,6 +7,7 @@
 #include "tools/night/SyntheticNight.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/FileSystemCallCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +93,9 @@ NightResult runPipeline(const NightInput& input, const std::filesystem::path& fo
         recorder.configProcess(7, processSystemCallback, nullptr, 0, 0, 0, 0);
         initProcFunctions(engine);
         resetAccelerometer(engine, 1, 0.08);
+        // As the alarm thread makes it at sleep onset.
         engine.dataFile = std::make_unique<DataFile>(folder, 760000000.0);
+        engine.dataFile->prepareRecording();
         recorder.configProcess(6, procSaveAudioData, engine.dataFile.get(), ER_EVENT_AUDIO, 22050, 22050,
                                5512);
         recorder.configProcess(8, DataFile::_processSaveInfo, engine.dataFile.get(), 0x0E, 1, 1, 1);
@@ -107,9 +110,12 @@ NightResult runPipeline(const NightInput& input, const std::filesystem::path& fo
             processData(engine, sample[0], sample[1], sample[2]);
         }
         const std::int64_t audioEnd = std::int64_t(second + 1) * SyntheticNight::AudioRate;
-        for (; block < blocks && block * SyntheticNight::AudioBlockSize < audioEnd; ++block)
+        for (; block < blocks && block * SyntheticNight::AudioBlockSize < audioEnd; ++block) {
+            // What the audio thread does with a microphone block.
+            bench::WatchedScope audioThread;
             audioDataFromRecorder(input.night.audioBlock(block), SyntheticNight::AudioBlockSize,
                                   &engine.recorder);
+        }
         std::lock_guard lock(engine.lock);
         engine.dataFile->writeSample();
     }
@@ -126,7 +132,7 @@ void BM_EightHourNight(benchmark::State& state) {
     const NightInput& input = nightInput();
     double pipelineSeconds = 0, sumSeconds = 0;
     NightResult result;
-    long counted = 0;
+    long counted = 0, audioThreadAllocations = 0, audioThreadIo = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         double sum = sumInput(input);
@@ -134,6 +140,8 @@ void BM_EightHourNight(benchmark::State& state) {
         auto summed = Clock::now();
 
         TemporaryFolder folder;
+        bench::resetWatchedAllocationCount();
+        bench::resetWatchedFileSystemCallCount();
         bench::resetAllocationCount();
         bench::setCountingAllocations(true);
         auto pipelineStart = Clock::now();
@@ -141,6 +149,8 @@ void BM_EightHourNight(benchmark::State& state) {
         auto done = Clock::now();
         bench::setCountingAllocations(false);
         counted = bench::allocationCount();
+        audioThreadAllocations = bench::watchedAllocationCount();
+        audioThreadIo = bench::watchedFileSystemCallCount();
 
         double pipeline = std::chrono::duration<double>(done - pipelineStart).count();
         sumSeconds += std::chrono::duration<double>(summed - start).count();
@@ -154,6 +164,9 @@ void BM_EightHourNight(benchmark::State& state) {
     state.counters["records"] = result.records;
     state.counters["clips"] = result.clips;
     state.counters["allocations"] = double(counted);
+    // The microphone's path, clips included: no allocation and no file-system call.
+    state.counters["audio_thread_allocations"] = double(audioThreadAllocations);
+    state.counters["audio_thread_io"] = double(audioThreadIo);
 }
 BENCHMARK(BM_EightHourNight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

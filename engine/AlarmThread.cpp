@@ -293,8 +293,12 @@ void EventRecorderObjective::makeNightFolder() {
     // A folder that cannot be made is reported by the data file, once, when its log fails.
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    // Made and prepared here, on the alarm thread: the events and the microphone that fill it
+    // then neither allocate nor touch the disk.
+    auto made = std::make_unique<DataFile>(folder, now);
+    made->prepareRecording();
     std::lock_guard lock(m_context.lock);
-    m_context.dataFile = std::make_unique<DataFile>(folder, now);
+    m_context.dataFile = std::move(made);
     DataFile* dataFile = m_context.dataFile.get();
     m_context.recorder.configProcess(8, DataFile::_processSaveInfo, dataFile, m_outMask.load(), 1, 1, 1);
     m_context.recorder.configProcess(6, procSaveAudioData, dataFile, ER_EVENT_AUDIO, 22050, 22050, 5512);

@@ -4,7 +4,6 @@
 #include "engine/EventRecorder.h"
 #include "engine/SleepCycleFit.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/WaveClip.h"
 
 #include <fmt/format.h>
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr const char* LogFileName = "eventlog.dat";
 constexpr const char* StatsFileName = "stats.dat";
-constexpr const char* ClipFileName = "tmp.wav";
 constexpr std::int32_t HeaderSize = 12;
 constexpr std::int32_t MissingValue = -1; // a column's value with no recent event
 constexpr std::int32_t RecordsUntilMissing = 10;
@@ -226,16 +224,23 @@ int DataFile::createLog() {
     return -1;
 }
 
-bool DataFile::openLog(std::int32_t slotMask) {
-    if (m_logStopped)
-        return false;
-    int file = createLog();
-    if (file < 0)
-        return false; // the next event tries again
-    m_logOpened = true;
-    m_logLength = 0;
+void DataFile::prepareRecording() {
+    if (m_worker)
+        return;
+    m_worker = std::make_unique<DataFileWorker>(m_folderPath);
+    // Room for the widest log (every kind a log can hold), so that laying it out allocates
+    // nothing.
+    std::int32_t widest = 0;
+    for (std::int32_t bit = 1; bit & LoggedKinds; bit <<= 1)
+        widest += storedColumnSize(bit);
+    m_columns.reserve(std::size_t(std::popcount(std::uint32_t(LoggedKinds))));
+    m_record.reserve(std::size_t(widest / 8));
+    m_recordBytes.reserve(std::size_t(widest));
+}
 
-    m_audioFile.reset();
+void DataFile::layOutLog(std::int32_t slotMask) {
+    // In memory only, into room made at construction: this may run on the audio thread.
+    m_clipOpen = false;
     m_recordCount = 0;
     m_recordSize = 0;
     m_columns.clear();
@@ -251,6 +256,21 @@ bool DataFile::openLog(std::int32_t slotMask) {
     m_record.assign(std::size_t(m_recordSize / 8), 0.0);
     m_recordBytes.assign(std::size_t(m_recordSize), 0);
     m_header.eventMask = mask;
+    m_logLaidOut = true;
+}
+
+bool DataFile::openLog() {
+    m_logLaidOut = false;
+    if (m_logStopped)
+        return false;
+    int file = createLog();
+    if (file < 0)
+        return false; // the next event tries again
+    m_logOpened = true;
+    m_logLength = 0;
+    // The night may have moved to a free folder name: its clips follow it.
+    prepareRecording();
+    m_worker->moveTo(m_folderPath);
 
     std::uint8_t header[HeaderSize];
     putDouble(header, m_header.startTime);
@@ -265,8 +285,14 @@ bool DataFile::openLog(std::int32_t slotMask) {
 }
 
 void DataFile::processSaveInfo(const ProcessInfo& slot, std::int32_t eventBit) {
-    if (m_logFile < 0 && !openLog(slot.eventMask))
-        return;
+    // The first event lays the log out; the file itself is made by the next writeSample (or
+    // closeAll), never on the thread of an event, which may be the audio thread.
+    if (m_logFile < 0 && !m_logLaidOut) {
+        if (m_logStopped)
+            return;
+        prepareRecording();
+        layOutLog(slot.eventMask);
+    }
     if (slot.buffer.elementSize() < 8)
         return;
     double value;
@@ -284,6 +310,8 @@ void DataFile::processSaveInfo(const ProcessInfo& slot, std::int32_t eventBit) {
 }
 
 void DataFile::writeSample() {
+    if (m_logLaidOut)
+        openLog();
     if (m_logFile < 0)
         return;
     for (RecordItemInfo& column : m_columns) {
@@ -309,8 +337,7 @@ void DataFile::requestSync() {
     // The record reaches the disk well before the next second, so that a power cut loses at
     // most the record being written. Records written faster than the disk syncs (a night
     // replayed at full speed) share one sync.
-    if (!m_worker)
-        m_worker = std::make_unique<DataFileWorker>();
+    prepareRecording();
     m_worker->requestSync(m_logFile);
 }
 
@@ -329,53 +356,54 @@ void DataFile::stopLogging(int errorNumber) {
 
 void DataFile::closeLog() {
     // The worker holds the file's descriptor: it finishes before the file closes.
-    m_worker.reset();
+    if (m_worker)
+        m_worker->waitUntilIdle();
     if (m_logFile >= 0)
         ::close(m_logFile);
     m_logFile = -1;
 }
 
 void DataFile::createAudioFile() {
-    if (m_logFile < 0)
+    if (m_logFile < 0 && !m_logLaidOut)
         return;
     closeAudioFile();
     m_audioPackets = 0;
     m_clipStart = std::max(m_recordCount - 1, 0);
-    auto clip = media::WaveClip::create(m_folderPath / ClipFileName, NoiseClipSampleRate);
-    // A clip that cannot be created is skipped: its writes do nothing.
-    if (clip)
-        m_audioFile = std::move(*clip);
+    prepareRecording();
+    // A clip the worker cannot take is skipped: its writes do nothing.
+    m_clipOpen = m_worker->openClip();
 }
 
 void DataFile::addAudioData(const std::int16_t* samples, std::int32_t count) {
-    if (!m_audioFile)
+    if (!m_clipOpen)
         return;
-    m_audioPackets += std::int32_t(m_audioFile->write(samples, count));
+    m_audioPackets += m_worker->appendSamples(samples, count);
 }
 
 void DataFile::closeAudioFile() {
-    if (!m_audioFile)
+    if (!m_clipOpen)
         return;
-    auto closed = m_audioFile->close();
-    m_audioFile.reset();
-    std::filesystem::path clip = m_folderPath / ClipFileName;
-    std::error_code error;
-    if (!closed || m_recordCount - m_clipStart < 3) {
-        std::filesystem::remove(clip, error);
-        return;
-    }
-    std::filesystem::rename(clip, m_folderPath / fmt::format("audio-{}-{}.wav", m_clipStart, m_recordCount),
-                            error);
-    if (error)
-        foundation::logf("name clip in {}: {}", m_folderPath.string(), error.message());
+    m_clipOpen = false;
+    // The clip's name is fixed now, from the records written so far.
+    m_worker->closeClip(m_clipStart, m_recordCount, m_recordCount - m_clipStart >= 3);
+}
+
+void DataFile::finishDiskWork() {
+    if (m_worker)
+        m_worker->waitUntilIdle();
 }
 
 void DataFile::closeAll() {
     closeAudioFile();
+    // A log laid out by an event that came after the last record still gets its header.
+    if (m_logLaidOut)
+        openLog();
     // A closed night stays closed: a late event must not start a second log.
     if (m_logOpened)
         m_logStopped = true;
     closeLog();
+    finishDiskWork();
+    m_worker.reset();
     m_record.clear();
     m_record.shrink_to_fit();
 }

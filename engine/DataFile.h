@@ -10,10 +10,6 @@
 #include <optional>
 #include <vector>
 
-namespace media {
-class WaveClip;
-}
-
 namespace orvelle {
 
 class DataFileWorker;
@@ -41,9 +37,11 @@ struct RecordItemInfo {
 //
 // A recording DataFile is fed by pipeline slots 8 (processSaveInfo) and 6 (the clip
 // operations) and written once a second by writeSample, all under the engine's lock. Every
-// record is in the file when writeSample returns, and a worker of the log's own pushes it on
-// to the disk at once, so that the engine's lock is never held while the disk is slow.
-// Reading DataFiles belong to one thread.
+// record is in the file when writeSample returns; its worker (DataFileWorker) pushes it on to
+// the disk at once and writes the clips, so that the engine's lock is never held while the
+// disk is slow. What the audio thread calls (events, the clip operations) allocates nothing
+// and makes no file-system call once prepareRecording() has run. Reading DataFiles belong
+// to one thread.
 class DataFile {
 public:
     static constexpr int NoiseClipSampleRate = 22050;
@@ -55,21 +53,28 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
+    // Makes what recording needs (the worker and its clip buffer) ahead of the night, so that
+    // the first event, on whatever thread, does not. Done by the first event otherwise.
+    void prepareRecording();
+
     // The function of pipeline slot 8: hands the event to processSaveInfo of the slot's
     // DataFile (its user data).
     static void _processSaveInfo(EventRecorder& recorder, ProcessInfo& slot, std::int32_t eventBit);
-    // Takes one event into the current record, opening the log (columns from slot's mask)
-    // with the first event.
+    // Takes one event into the current record; the first event lays the log out (columns
+    // from slot's mask), and the next writeSample makes the file with its header.
     void processSaveInfo(const ProcessInfo& slot, std::int32_t eventBit);
     // Appends the current record; called once for every second of the night.
     void writeSample();
 
     // The noise clip: "tmp.wav" while it is written, named after its first and last record
-    // when closed, deleted when it spans fewer than 3 records. Only while the log is open.
+    // when closed, deleted when it spans fewer than 3 records. Only once the log is started.
+    // The worker writes it: the file follows a moment later (finishDiskWork()).
     void createAudioFile();
     void addAudioData(const std::int16_t* samples, std::int32_t count);
     void closeAudioFile();
-    // Closes the clip and the log.
+    // Blocks until the worker has written what it was given (clips, syncs).
+    void finishDiskWork();
+    // Closes the clip and the log, and waits for the worker to finish.
     void closeAll();
 
     // Reads the log's header into header().
@@ -93,15 +98,17 @@ public:
     const std::vector<RecordItemInfo>& columns() const { return m_columns; }
     std::int32_t recordSize() const { return m_recordSize; }
     std::int32_t recordCount() const { return m_recordCount; }
-    bool isLogOpen() const { return m_logFile >= 0; }
+    // Whether the log has been started (by an event) and not closed.
+    bool isLogOpen() const { return m_logFile >= 0 || m_logLaidOut; }
     // Why the night is not stored (whole): its log could not be made, or a write failed. Set
     // with the one line logged about it; cleared when a later event opens the log after all.
     const std::optional<foundation::Error>& storeError() const { return m_storeError; }
-    bool hasAudioFile() const { return m_audioFile != nullptr; }
+    bool hasAudioFile() const { return m_clipOpen; }
     std::int32_t audioPackets() const { return m_audioPackets; }
 
 private:
-    bool openLog(std::int32_t slotMask);
+    void layOutLog(std::int32_t slotMask);
+    bool openLog();
     int createLog();
     void reportStoreError(foundation::Error error);
     void closeLog();
@@ -123,7 +130,8 @@ private:
     // Syncs the log to the disk after each record; a sync still waiting covers later records.
     std::unique_ptr<DataFileWorker> m_worker;
     std::int32_t m_recordCount = 0;
-    std::unique_ptr<media::WaveClip> m_audioFile;
+    bool m_logLaidOut = false; // an event laid the log out; the file is made next
+    bool m_clipOpen = false;   // a clip was handed to the worker and not closed
     std::int32_t m_audioPackets = 0;
     std::int32_t m_clipStart = 0;
 };

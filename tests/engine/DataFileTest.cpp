@@ -256,13 +256,23 @@ TEST(DataFile, ANightThatCannotBeStoredSaysWhyOnce) {
     EXPECT_EQ(lines[0], file.storeError()->message());
 }
 
-TEST(DataFile, LogIsOpenedByTheFirstEventOfAListenedKind) {
+// The first event of a listened kind starts the log; its file is made by the next record
+// (or by the night's end), never on the thread of an event, which may be the audio thread.
+TEST(DataFile, LogIsStartedByTheFirstEventOfAListenedKindAndMadeByTheNextRecord) {
     RecordingNight night(0x0C);
     night.file.writeSample();
     night.offer(ER_EVENT_NOISE_LEVEL, 1.0);
-    EXPECT_FALSE(std::filesystem::exists(night.logPath()));
+    EXPECT_FALSE(night.file.isLogOpen());
     night.offer(ER_EVENT_MOTION_LEVEL, 1.0);
-    EXPECT_EQ(night.logBytes(), header(0x0C));
+    EXPECT_TRUE(night.file.isLogOpen());
+    EXPECT_FALSE(std::filesystem::exists(night.logPath()));
+    night.file.writeSample();
+    EXPECT_EQ(night.logBytes(), concat(header(0x0C), Bytes().float64(-1).float64(1.0).data));
+
+    RecordingNight stoppedAtOnce(0x0C);
+    stoppedAtOnce.offer(ER_EVENT_MOTION_LEVEL, 1.0);
+    stoppedAtOnce.file.closeAll();
+    EXPECT_EQ(stoppedAtOnce.logBytes(), header(0x0C));
 }
 
 TEST(DataFile, ClipsAreNamedByTheirRecordsOrDeletedWhenShorterThanThree) {
@@ -278,10 +288,11 @@ TEST(DataFile, ClipsAreNamedByTheirRecordsOrDeletedWhenShorterThanThree) {
     // Opened before the first record: its first index is 0.
     night.file.createAudioFile();
     ASSERT_TRUE(night.file.hasAudioFile());
-    EXPECT_EQ(fileNames(night.folder.path()), (std::vector<std::string>{"eventlog.dat", "tmp.wav"}));
     night.file.addAudioData(samples.data(), 600);
     night.file.addAudioData(samples.data() + 600, 400);
     EXPECT_EQ(night.file.audioPackets(), 1000);
+    night.file.finishDiskWork();
+    EXPECT_EQ(fileNames(night.folder.path()), (std::vector<std::string>{"tmp.wav"}));
     for (int i = 0; i < 3; ++i)
         night.file.writeSample();
     night.file.closeAudioFile();
@@ -296,6 +307,7 @@ TEST(DataFile, ClipsAreNamedByTheirRecordsOrDeletedWhenShorterThanThree) {
     night.file.writeSample();
     night.file.closeAudioFile();
 
+    night.file.finishDiskWork();
     EXPECT_EQ(fileNames(night.folder.path()),
               (std::vector<std::string>{"audio-0-3.wav", "audio-3-6.wav", "eventlog.dat"}));
     auto wave = engine_testing::readWave(night.folder.path() / "audio-0-3.wav");

@@ -1,5 +1,6 @@
 #include "engine/DataFileWorker.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ private:
 TEST(DataFileWorker, ASlowSyncDoesNotHoldASimulatedClockAndLaterRecordsAreSyncedAfterIt) {
     testing_support::SimulatedTime time(1000);
     HeldSync held;
-    DataFileWorker worker([&](int file) { held(file); });
+    testing_support::TemporaryDirectory folder;
+    DataFileWorker worker(folder.path(), [&](int file) { held(file); });
     worker.requestSync(7);
     held.waitForCalls(1);
 

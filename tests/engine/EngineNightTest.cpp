@@ -48,10 +48,11 @@ TEST(EngineNight, AQuietStartReachesSleepOnsetOnTheSeventhSecond) {
     auto folders = night.nightFolders();
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(folders[0].filename(), folderNameAt(localTime("2024-05-06 07:00:07") + 0.1));
-    // The log opens with its first event, the first motion activity once 1024 samples are in
-    // (10.23 s); from the next tick on there is one record a second.
+    // The log starts with its first event, the first motion activity once 1024 samples are in
+    // (10.23 s); the file is made with the next tick's record, and from then on there is one
+    // record a second.
     night.runUntil("2024-05-06 07:00:11");
-    EXPECT_EQ(Night::recordCount(folders[0]), 0);
+    EXPECT_EQ(Night::recordCount(folders[0]), -1) << "no log file before the first record";
     night.runFor(0.2);
     EXPECT_EQ(Night::recordCount(folders[0]), 1);
     night.runFor(10);
