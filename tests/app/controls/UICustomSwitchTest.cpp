@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -167,5 +168,5 @@ TEST_F(UICustomSwitchTest, SnapshotsOnAndOff) {
     auto image = shown.snapshot();
     EXPECT_TRUE(ui_test::near(image->pixel(116 + 20, 19), Color::rgba(0.2, 0.47, 0.87),
                               0.2)); // blue left of the thumb
-    EXPECT_EQ(ui_test::compareWithSnapshot(*image, "switch-on-off"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*image, "ui/switch-on-off"), "");
 }

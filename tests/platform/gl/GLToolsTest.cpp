@@ -2,6 +2,7 @@
 
 #include "platform/gl/TextureInfo.h"
 #include "tests/platform/gl/GLTestSupport.h"
+#include "tests/support/Snapshot.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -271,6 +272,36 @@ TEST_F(GLToolsTest, TheBundleAtlasDrawsGlyphsAndSpritesUpright) {
     });
     ASSERT_TRUE(button);
     EXPECT_GT(gl_test::pixelAt(*button, play->w / 2, play->h / 2).a, 200);
+    tools().setBundle(nullptr);
+}
+
+TEST_F(GLToolsTest, TheBundleAtlasLooksAsItsSnapshotOverTheViewsBehind) {
+    tools().setBundle(nullptr);
+    TextureInfo* atlas = load("texture_HD.png");
+    ASSERT_NE(atlas->textureId, 0u);
+    auto page = std::make_shared<ui::View>(ui::Rect{0, 0, 240, 120});
+    page->setBackgroundColor(ui::Color::rgba(0.10, 0.14, 0.22));
+    auto view = gl_test::makeView(240, 120);
+    ASSERT_TRUE(view);
+    page->addSubview(view);
+    gl_test::FunctionDelegate delegate;
+    delegate.onDraw = [&](double) {
+        gl_test::beginPixelFrame(*view);
+        float x = 4;
+        for (const char* name : {"btn_play", "btn_stop", "slider", "noactive", "timeline", "gr_line"}) {
+            const GLRect* sprite = atlas->rectForName(name);
+            ASSERT_NE(sprite, nullptr) << name;
+            tools().drawRect(atlas, *sprite, {x, 4, 0}, static_cast<float>(sprite->w),
+                             static_cast<float>(sprite->h), {255, 255, 255, 255}, 0);
+            x += static_cast<float>(sprite->w) + 6;
+        }
+        tools().drawText(atlas, {255, 220, 120, 255}, "7:05A +12:30P", {4, 84, 0}, 1);
+        tools().flush();
+    };
+    view->setRenderDelegate(&delegate);
+    view->drawFrame(0);
+    view->setRenderDelegate(nullptr);
+    EXPECT_EQ(testing_support::compareWithSnapshot(*page->renderToImage(1), "gl/atlas-sprites"), "");
     tools().setBundle(nullptr);
 }
 

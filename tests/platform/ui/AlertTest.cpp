@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -176,7 +177,7 @@ TEST_F(AlertTest, AlertSnapshot) {
                                              "", std::vector<std::string>{"OK"});
     alert->show();
     HeadlessDriver(small).finishAnimations();
-    EXPECT_EQ(ui_test::compareWithSnapshot(*small.snapshot(), "alert"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*small.snapshot(), "ui/alert"), "");
     alert->dismiss(0, false);
     window.makeKey();
 }

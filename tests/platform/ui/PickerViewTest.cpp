@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -161,5 +162,5 @@ TEST_F(PickerViewTest, PickerSnapshot) {
     picker->selectRow(7, 0, false);
     picker->selectRow(30, 1, false);
     window.layoutIfNeeded();
-    EXPECT_EQ(ui_test::compareWithSnapshot(*picker->renderToImage(1), "picker"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*picker->renderToImage(1), "ui/picker"), "");
 }

@@ -1,3 +1,4 @@
+#include "tests/support/Snapshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -28,7 +29,7 @@ TEST(SnapshotTest, StretchedImagesKeepTheirCaps) {
     // The caps keep their corners: the rounded corner of the button picture stays small.
     EXPECT_TRUE(ui_test::near(image->pixel(10, 10), Color::whiteColor(), 0.1));
     EXPECT_FALSE(ui_test::near(image->pixel(15, 30), Color::whiteColor(), 0.05));
-    EXPECT_EQ(ui_test::compareWithSnapshot(*image, "stretched-images"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*image, "ui/stretched-images"), "");
 }
 
 TEST(SnapshotTest, ALabelWithShadowAndAShrunkFont) {
@@ -50,7 +51,7 @@ TEST(SnapshotTest, ALabelWithShadowAndAShrunkFont) {
     window.addSubview(shadowed);
     window.addSubview(fitted);
     EXPECT_LT(fitted->fittedFont().pointSize(), 20);
-    EXPECT_EQ(ui_test::compareWithSnapshot(*window.snapshot(), "label-shadow-fitting"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*window.snapshot(), "ui/label-shadow-fitting"), "");
 }
 
 TEST(SnapshotTest, AButtonInEachState) {
@@ -79,5 +80,5 @@ TEST(SnapshotTest, AButtonInEachState) {
         window.addSubview(button);
         x += 97;
     }
-    EXPECT_EQ(ui_test::compareWithSnapshot(*window.snapshot(), "button-states"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*window.snapshot(), "ui/button-states"), "");
 }

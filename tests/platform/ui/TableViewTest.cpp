@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -413,5 +414,5 @@ TEST_F(TableViewTest, GroupedTableSnapshot) {
     table->selectRow({0, 1}, false);
     window.layoutIfNeeded();
     auto image = table->renderToImage(1);
-    EXPECT_EQ(ui_test::compareWithSnapshot(*image, "grouped-table"), "");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*image, "ui/grouped-table"), "");
 }
