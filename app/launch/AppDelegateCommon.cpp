@@ -83,7 +83,9 @@ void AppDelegateCommon::launchCommon(ui::Application* application) {
     if (application)
         application->registerForRemoteNotificationTypes(remoteNotificationTypes);
     schedule(0, [this] { processApplicationRun(); });
-    m_services.advertService->parseLaunchOptions({});
+    const foundation::Value* options = application ? &application->launchOptions() : nullptr;
+    m_services.advertService->parseLaunchOptions(options && options->dictionary() ? *options->dictionary()
+                                                                                  : foundation::Dictionary{});
     startReportingClients();
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace launch_test {
 
@@ -28,13 +29,16 @@ namespace launch_test {
 class LaunchFixture : public ::testing::Test {
 protected:
     testing_support::TemporaryHome home;
-    testing_support::SimulatedTime time{1000000};
+    // The simulated clock, except for runs of the whole application on the system's.
+    std::optional<testing_support::SimulatedTime> time;
     testing_support::ScopedEnvironment environment;
     ui::Window window{{1024, 768}, 1};
     orvelle::WeatherManager weather{foundation::Bundle::main()};
     orvelle::AppServices services = orvelle::AppServices::standIns();
 
-    LaunchFixture() {
+    explicit LaunchFixture(bool simulatedClock = true) {
+        if (simulatedClock)
+            time.emplace(1000000);
         orvelle::registerApplicationClasses();
         environment.set("ORVELLE_CONFIG_CrashReportAppToken", "app-token");
         environment.set("ORVELLE_CONFIG_CrashReportTeamToken", "team-token");

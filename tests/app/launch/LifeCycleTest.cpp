@@ -61,7 +61,7 @@ TEST_F(LifeCycleTest, TerminationReissuesAlarmNotificationsWithTheAlarmSound) {
         notifications.cancelAllLocalNotifications();
         DataSource::data().setObject("SelectedAlarmId", c.selectedAlarmId);
         device::LocalNotification alarm;
-        alarm.fireDate = time.clock().now() + 3600;
+        alarm.fireDate = time->clock().now() + 3600;
         alarm.timeZone = "Europe/Berlin";
         alarm.alertBody = alarmText;
         alarm.soundName = "old.caf";
@@ -122,7 +122,7 @@ TEST_F(LifeCycleTest, ActivationStopsTheWeatherWhenNoPlaceCanBeFound) {
 TEST_F(LifeCycleTest, StopAlarmCancelsEveryNotification) {
     auto delegate = launch();
     device::LocalNotification any;
-    any.fireDate = time.clock().now() + 60;
+    any.fireDate = time->clock().now() + 60;
     any.alertBody = "Something";
     device::LocalNotifications::shared().scheduleLocalNotification(any);
     delegate->stopAlarm();
