@@ -2,6 +2,8 @@
 
 #include "platform/net/NetworkThread.h"
 
+#include <chrono>
+
 namespace net {
 
 AsyncTransfer::AsyncTransfer(std::shared_ptr<foundation::RunLoop> loop, HttpClient::Callbacks callbacks)
@@ -31,9 +33,31 @@ void AsyncTransfer::deliverResponse(const HttpResponse& head) {
 
 void AsyncTransfer::deliverData(std::string_view piece) {
     m_received += static_cast<std::int64_t>(piece.size());
-    post([piece = std::string(piece), received = m_received, expected = m_expected](AsyncTransfer& self) {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (m_pending && now - m_lastPostedAt < joinWindow) {
+        std::lock_guard lock(m_pending->mutex);
+        if (!m_pending->delivered) {
+            m_pending->bytes.append(piece);
+            m_pending->received = m_received;
+            return;
+        }
+    }
+    m_pending = std::make_shared<PendingData>();
+    m_pending->bytes = std::string(piece);
+    m_pending->received = m_received;
+    m_lastPostedAt = now;
+    // Posted before any later event of the transfer (its outcome included), so it goes first.
+    post([pending = m_pending, expected = m_expected](AsyncTransfer& self) {
+        std::string bytes;
+        std::int64_t received;
+        {
+            std::lock_guard lock(pending->mutex);
+            pending->delivered = true;
+            bytes = std::move(pending->bytes);
+            received = pending->received;
+        }
         if (self.m_callbacks.onData)
-            self.m_callbacks.onData(piece);
+            self.m_callbacks.onData(bytes);
         if (!self.isCancelled() && self.m_callbacks.onProgress)
             self.m_callbacks.onProgress(received, expected);
     });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace net {
@@ -45,10 +46,23 @@ private:
 
     void post(std::function<void(AsyncTransfer&)> event);
 
+    // Body bytes posted to the loop and not yet handed to the callbacks there.
+    struct PendingData {
+        std::mutex mutex;
+        std::string bytes;         // guarded by mutex
+        std::int64_t received = 0; // guarded by mutex
+        bool delivered = false;    // guarded by mutex
+    };
+    // A piece arriving this soon (seconds, monotonic) after the last posted one joins it
+    // while it waits, so that a fast transfer makes about 50 calls a second at most.
+    static constexpr double joinWindow = 0.02;
+
     std::weak_ptr<foundation::RunLoop> m_loop;
-    std::int64_t m_received = 0;       // network thread only
-    std::int64_t m_expected = -1;      // network thread only
-    HttpClient::Callbacks m_callbacks; // used and cleared on the loop's thread only
+    std::int64_t m_received = 0;            // network thread only
+    std::int64_t m_expected = -1;           // network thread only
+    std::shared_ptr<PendingData> m_pending; // network thread only
+    double m_lastPostedAt = 0;              // network thread only
+    HttpClient::Callbacks m_callbacks;      // used and cleared on the loop's thread only
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_finished{false};
     // Keeps the loop running and a simulated clock still until the outcome is delivered.

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -135,6 +136,27 @@ TEST(HttpTask, StreamsTheBodyWithProgress) {
     EXPECT_EQ(download.events.back(), "complete");
     for (std::size_t index = 1; index < download.progress.size(); ++index)
         EXPECT_GT(download.progress[index].first, download.progress[index - 1].first);
+}
+
+TEST(HttpTask, JoinsPiecesThatArriveWhileTheLoopIsBusy) {
+    TestHttpServer server;
+    std::string archive(2 * 1024 * 1024, 'z');
+    server.route("/pack.zip", [&](const TestHttpServer::Request&) { return body(archive); });
+    Record download;
+    int dataCalls = 0;
+    auto callbacks = download.callbacks(true);
+    callbacks.onData = [&](std::string_view piece) {
+        ++dataCalls;
+        download.data += piece;
+    };
+    auto task = HttpClient::start(HttpRequest::get(server.url("/pack.zip")), std::move(callbacks));
+    // The loop is busy elsewhere while the whole body arrives.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(runMainUntil([&] { return download.done(); }));
+    EXPECT_EQ(download.data, archive) << "every byte, in order, before the outcome";
+    EXPECT_LT(dataCalls, static_cast<int>(archive.size() / (16 * 1024))) << "fewer calls than pieces";
+    EXPECT_EQ(download.progress.back().first, static_cast<std::int64_t>(archive.size()));
+    EXPECT_EQ(download.events.back(), "complete");
 }
 
 TEST(HttpTask, NothingFiresAfterCancel) {
