@@ -223,7 +223,12 @@ void TabBarViewController::closeModalViewController() {
         return;
     if (m_selectedTab != AlarmTab_ID)
         m_globalNavigationController->setNavigationBarHidden(false, false);
-    m_globalNavigationController->popViewController(false);
+    // The screen shown by showModalViewController is presented, not pushed: closing it
+    // dismisses it; without one, the top screen is popped.
+    if (m_globalNavigationController->presentedViewController())
+        m_globalNavigationController->dismissViewController(false);
+    else
+        m_globalNavigationController->popViewController(false);
 }
 
 void TabBarViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation previous) {

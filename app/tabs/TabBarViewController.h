@@ -50,7 +50,9 @@ public:
     void fullScreenMode();
     // fullScreenMode, then hides the full-screen button (the night started).
     void fullScreenModeAlarmStarted();
+    // Hides both bars and presents the screen over the navigation controller, at once.
     void showModalViewController(std::shared_ptr<ui::ViewController> screen);
+    // Shows the tab bar (and the navigation bar off the alarm tab) and closes that screen.
     void closeModalViewController();
 
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) const override { return true; }

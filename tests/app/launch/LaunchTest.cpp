@@ -291,4 +291,56 @@ TEST_F(LaunchTest, AnActivationCountsARunOnlyAfterMoreThan1800Seconds) {
     EXPECT_EQ(orvelle::KRRunsCounter::numberOfRuns(), 2);
 }
 
+TEST_F(LaunchTest, TheLaunchBannerIsAskedForOnEveryThirdRunOfTheVersion) {
+    struct Case {
+        const char* name;
+        std::optional<bool> enabled;
+        bool bannerForAd;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"an enabled entry with its banner",
+         true,
+         true,
+         {"KRAdvertService.bannerWithId ad-7", "KRASPopupView.show"}},
+        {"an entry without the switch",
+         std::nullopt,
+         true,
+         {"KRAdvertService.bannerWithId ad-7", "KRASPopupView.show"}},
+        {"no banner for the entry's id",
+         true,
+         false,
+         {"KRAdvertService.bannerWithId ad-7", "KRAdvertService.bannerWithId launch", "KRASPopupView.show"}},
+        {"a disabled entry", false, true, {"KRAdvertService.bannerWithId launch", "KRASPopupView.show"}},
+    };
+    for (int run = 1; run < 3; ++run)
+        launch().reset();
+    auto delegate = launch(); // run 3 of this version
+    runFor(0.1);
+    advert().bannersById["launch"] = std::make_shared<Loaded>(false, true);
+    for (const Case& c : cases) {
+        foundation::Dictionary entry;
+        if (c.enabled)
+            entry.set("enabled", *c.enabled);
+        entry.set("id_ad", "ad-7");
+        purchases().banners = {};
+        purchases().banners.set("launch", foundation::Value(entry));
+        advert().bannersById.erase("ad-7");
+        if (c.bannerForAd)
+            advert().bannersById["ad-7"] = std::make_shared<Loaded>(false, true);
+        services.log->clear();
+        delegate->showLaunchBannerIfNeeded();
+        runFor(0.1); // the banner shows on the main queue
+        EXPECT_EQ(calls(), c.expected) << c.name;
+    }
+
+    // Run 4: no banner is asked for.
+    delegate.reset();
+    auto fourth = launch();
+    runFor(0.1);
+    services.log->clear();
+    fourth->showLaunchBannerIfNeeded();
+    EXPECT_EQ(calls(), Calls{});
+}
+
 } // namespace

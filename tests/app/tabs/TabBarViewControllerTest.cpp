@@ -6,6 +6,8 @@
 #include "platform/device/IdleTimer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -170,6 +172,30 @@ TEST_F(TabBarViewControllerTest, TheMusicShopShowsItsOwnFirstTabWhenItsButtonIsT
     tapTab(12);
     EXPECT_EQ(top(), &shop);
     EXPECT_EQ(shop.musicTabRequests, (std::vector<bool>{false, true}));
+}
+
+TEST_F(TabBarViewControllerTest, TheBarPictureFollowsTheOrientationItTurnedTo) {
+    EXPECT_TRUE(tabs->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::PortraitUpsideDown));
+    tabs->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(tabs->tabBarImageView()->image(), ui::Image::named("tab_btn_bg.png"));
+    tabs->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(tabs->tabBarImageView()->image(), ui::Image::named("tab_btn_bg_land.png"));
+}
+
+TEST_F(TabBarViewControllerTest, AModalScreenHidesBothBarsAndClosingItShowsTheTabBarAgain) {
+    tapTab(13);
+    auto modal = std::make_shared<ui::ViewController>("Modal");
+    tabs->showModalViewController(modal);
+    driver.finishAnimations();
+    EXPECT_TRUE(tabs->tabBarView()->isHidden());
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(navigation->presentedViewController(), modal.get());
+    tabs->closeModalViewController();
+    driver.finishAnimations();
+    EXPECT_FALSE(tabs->tabBarView()->isHidden());
+    EXPECT_FALSE(navigation->isNavigationBarHidden()); // the settings tab shows its bar
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(top()->className(), "SettingsViewController");
 }
 
 TEST(NWViewControllerTest, AMissing568hFileFallsBackToTheNormalOne) {
