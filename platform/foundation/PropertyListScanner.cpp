@@ -38,7 +38,12 @@ struct BinaryLayout {
 struct ObjectShape {
     std::uint64_t referencesStart = 0;
     std::uint64_t referenceCount = 0;
+    std::uint64_t keyCount = 0;     // of a dictionary: the first references name its keys
     std::uint64_t payloadBytes = 0; // string and data bytes, as UTF-8 where text
+    // Of a string: where its characters lie, and the bytes of one (1 ASCII, 2 UTF-16).
+    std::uint64_t textStart = 0;
+    std::uint64_t textLength = 0;
+    unsigned textUnit = 0;
 };
 
 Result<ObjectShape> shapeOf(const BinaryLayout& layout, std::uint64_t object) {
@@ -75,7 +80,8 @@ Result<ObjectShape> shapeOf(const BinaryLayout& layout, std::uint64_t object) {
         cursor += size;
         return count;
     };
-    auto sized = [&](std::uint64_t unit, double textFactor, bool references) -> Result<ObjectShape> {
+    auto sized = [&](std::uint64_t unit, double textFactor, bool references,
+                     unsigned textUnit = 0) -> Result<ObjectShape> {
         auto count = readCount();
         if (!count)
             return count.error();
@@ -87,6 +93,9 @@ Result<ObjectShape> shapeOf(const BinaryLayout& layout, std::uint64_t object) {
             shape.referenceCount = *count * (unit / layout.referenceSize);
         } else {
             shape.payloadBytes = static_cast<std::uint64_t>(static_cast<double>(*count * unit) * textFactor);
+            shape.textStart = cursor;
+            shape.textLength = *count * unit;
+            shape.textUnit = textUnit;
         }
         return shape;
     };
@@ -108,16 +117,20 @@ Result<ObjectShape> shapeOf(const BinaryLayout& layout, std::uint64_t object) {
     case 0x4: // data
         return sized(1, 1.0, false);
     case 0x5: // ASCII string
-        return sized(1, 1.0, false);
+        return sized(1, 1.0, false, 1);
     case 0x6: // UTF-16 string: up to three UTF-8 bytes for each two bytes
-        return sized(2, 1.5, false);
+        return sized(2, 1.5, false, 2);
     case 0x8: // UID of info + 1 bytes
         return fixedSize(info + 1);
     case 0xA: // array
     case 0xC: // set
         return sized(layout.referenceSize, 0, true);
-    case 0xD: // dictionary: keys, then values
-        return sized(2 * layout.referenceSize, 0, true);
+    case 0xD: { // dictionary: keys, then values
+        auto shape = sized(2 * layout.referenceSize, 0, true);
+        if (shape)
+            shape->keyCount = shape->referenceCount / 2;
+        return shape;
+    }
     default:
         return binaryError(fmt::format("object {} has the unknown marker {:#04x}", object, marker));
     }
@@ -149,6 +162,23 @@ Result<BinaryLayout> readLayout(std::span<const std::uint8_t> bytes,
         layout.objectCount > (tableEnd - layout.offsetTable) / layout.offsetSize)
         return binaryError("offset table outside the file");
     return layout;
+}
+
+// libplist hands keys out as C strings and aborts the process on one whose text holds a
+// NUL, so a key must be a string (ASCII or UTF-16) without a zero character.
+Result<void> checkKey(const BinaryLayout& layout, std::uint64_t object) {
+    auto shape = shapeOf(layout, object);
+    if (!shape)
+        return shape.error();
+    if (shape->textUnit == 0)
+        return binaryError(fmt::format("dictionary key {} is not a string", object));
+    auto text = layout.bytes.subspan(shape->textStart, shape->textLength);
+    for (std::size_t i = 0; i < text.size(); i += shape->textUnit) {
+        bool zero = text[i] == 0 && (shape->textUnit == 1 || text[i + 1] == 0);
+        if (zero)
+            return binaryError(fmt::format("dictionary key {} holds a NUL character", object));
+    }
+    return {};
 }
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
@@ -221,10 +251,15 @@ Result<void> PropertyListScanner::checkBinary(std::span<const std::uint8_t> byte
         std::uint64_t child = readBigEndian(bytes.data() + frame.shape.referencesStart +
                                                 frame.nextReference * layout.referenceSize,
                                             layout.referenceSize);
+        bool isKey = frame.nextReference < frame.shape.keyCount;
         ++frame.nextReference;
         if (child >= layout.objectCount)
             return binaryError(
                 fmt::format("object {} refers to object {} of {}", frame.object, child, layout.objectCount));
+        if (isKey) {
+            if (auto key = checkKey(layout, child); !key)
+                return key;
+        }
         switch (states[child]) {
         case State::OnPath:
             return binaryError(

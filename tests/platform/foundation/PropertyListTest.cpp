@@ -247,6 +247,13 @@ TEST(PropertyList, RefusesHostileBinaryInput) {
         {"offset outside the objects", offsetOutside, "outside the object area"},
         {"string longer than the file", binaryPlist({{0x5F, 0x10, 0xFF}}), "runs past"},
         {"unknown marker", binaryPlist({{0x70}}), "unknown marker"},
+        {"UTF-16 key holding NUL",
+         testing_support::readFileBytes(
+             testing_support::fixturePath("foundation/nul-in-dictionary-key.bplist")),
+         "key 1 holds a NUL"},
+        {"ASCII key holding NUL", binaryPlist({{0xD1, 0, 1, 0, 2}, {0x52, 'a', 0}, integerSeven}),
+         "key 1 holds a NUL"},
+        {"key that is no string", binaryPlist({{0xD1, 0, 1, 0, 1}, integerSeven}), "key 1 is not a string"},
         {"truncated", truncated, "read property list"},
         {"header only", Data{'b', 'p', 'l', 'i', 's', 't', '0', '0'}, "too short"},
         {"other version", Data{'b', 'p', 'l', 'i', 's', 't', '1', '5', 0, 0}, "unsupported binary"},

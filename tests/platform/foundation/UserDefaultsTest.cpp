@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
+#include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -150,20 +151,31 @@ TEST_F(StandardDefaults, SynchronizeWritesOnlyWhenSomethingChanged) {
 }
 
 TEST_F(StandardDefaults, DamagedFileIsLoggedAndCountsAsEmpty) {
-    std::filesystem::create_directories(preferencesFile().parent_path());
-    std::ofstream(preferencesFile()) << "bplist00 but nothing more";
-    std::vector<std::string> lines;
-    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    const std::string truncated = "bplist00 but nothing more";
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"truncated", std::vector<std::uint8_t>(truncated.begin(), truncated.end())},
+        {"NUL in a key", testing_support::readFileBytes(
+                             testing_support::fixturePath("foundation/nul-in-dictionary-key.bplist"))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        UserDefaults::resetStandardForTesting();
+        std::filesystem::create_directories(preferencesFile().parent_path());
+        std::ofstream(preferencesFile(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::vector<std::string> lines;
+        foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
 
-    UserDefaults& defaults = UserDefaults::standard();
-    EXPECT_TRUE(defaults.objectForKey("anything").isNull());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], HasSubstr(preferencesFile().string()));
-    EXPECT_THAT(lines[0], HasSubstr("starting empty"));
+        UserDefaults& defaults = UserDefaults::standard();
+        EXPECT_TRUE(defaults.objectForKey("anything").isNull());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr(preferencesFile().string()));
+        EXPECT_THAT(lines[0], HasSubstr("starting empty"));
 
-    defaults.setBool("fresh", true);
-    ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(*PropertyList::readFile(preferencesFile()), Value(Dictionary{{"fresh", true}}));
+        defaults.setBool("fresh", true);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(*PropertyList::readFile(preferencesFile()), Value(Dictionary{{"fresh", true}}));
+    }
 }
 
 TEST_F(StandardDefaults, SafeFromManyThreads) {
