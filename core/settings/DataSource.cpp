@@ -13,9 +13,14 @@
 #include "platform/ui/Image.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <system_error>
+
+#include <fcntl.h>
 
 namespace orvelle {
 namespace {
@@ -36,17 +41,25 @@ bool pathExists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-// Moves an archive that could not be read out of the way of the next save.
+// Moves an archive that could not be read out of the way of the next save, under the first
+// free name of ".Settings.archive.bad", ".bad.1", ".bad.2", ...: an earlier damaged archive
+// is never replaced. The rename refuses a name that exists, so a copy made meanwhile by
+// another process is kept too.
 void setAside(const std::filesystem::path& path, const std::string& reason) {
-    auto aside = path.parent_path() / DataSource::damagedArchiveFileName;
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (error)
-        foundation::logf("settings: {}; could not keep it aside as {}: {}", reason, aside.string(),
-                         error.message());
-    else
-        foundation::logf("settings: {}; kept aside as {}, starting from the defaults", reason,
-                         aside.string());
+    const std::string base = DataSource::damagedArchiveFileName;
+    for (unsigned copy = 0;; ++copy) {
+        auto aside = path.parent_path() / (copy == 0 ? base : base + "." + std::to_string(copy));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            foundation::logf("settings: {}; kept aside as {}, starting from the defaults", reason,
+                             aside.string());
+            return;
+        }
+        if (errno != EEXIST) {
+            foundation::logf("settings: {}; could not keep it aside as {}: {}", reason, aside.string(),
+                             std::strerror(errno));
+            return;
+        }
+    }
 }
 
 // A cached image's file name as the settings hold it, when it names a file directly in the

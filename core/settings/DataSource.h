@@ -27,7 +27,7 @@ class DataSource {
 public:
     static constexpr const char* archiveFileName = ".Settings.archive";
     // Where an archive that could not be read is kept, so that the next save does not
-    // overwrite the user's only copy.
+    // overwrite the user's only copy; later ones get ".1", ".2", ... appended.
     static constexpr const char* damagedArchiveFileName = ".Settings.archive.bad";
 
     // The process's store, made on first use (under a lock): loads the archive, then asks
@@ -51,7 +51,8 @@ public:
     // Writes the settings to the archive, atomically and readable by the user only.
     foundation::Result<void> saveData();
     // Reads the archive into the settings; with no archive the settings stay as they are. An
-    // archive that cannot be read leaves them too, and is moved to damagedArchiveFileName.
+    // archive that cannot be read leaves them too, and is moved to damagedArchiveFileName (or the first free
+    // ".N" after it).
     void loadData();
     // Asks the delegate to fill the missing defaults.
     void initDefaultData();

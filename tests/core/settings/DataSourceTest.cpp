@@ -238,7 +238,7 @@ TEST_F(DataSourceTest, ADamagedArchiveIsKeptAsideAndNeverOverwritten) {
           "plist/dd-plist-github-issue73-4.plist", "plist/libplist-recursion.bplist",
           "plist/libplist-malformed_dict.bplist", "plist/rust-plist-binary_circular_array.plist",
           "plist/rust-plist-binary_zero_offset_size.plist", "plist/rust-plist-xml_error.plist",
-          "plist/rust-plist-binary.plist"})
+          "plist/rust-plist-binary.plist", "foundation/nul-in-dictionary-key.bplist"})
         cases.emplace_back(fixture, testing_support::readFileBytes(testing_support::fixturePath(fixture)));
 
     for (const auto& [name, bytes] : cases) {
@@ -261,6 +261,24 @@ TEST_F(DataSourceTest, ADamagedArchiveIsKeptAsideAndNeverOverwritten) {
         EXPECT_EQ(testing_support::readFileBytes(damaged()), bytes);
         DataSource again(nullptr);
         EXPECT_EQ(again.settingsData().snapshot(), defaultsOnly());
+    }
+}
+
+TEST_F(DataSourceTest, EveryDamagedArchiveIsKept) {
+    const std::vector<std::string> names = {".Settings.archive.bad", ".Settings.archive.bad.1",
+                                            ".Settings.archive.bad.2"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Data bytes = {'d', 'a', 'm', 'a', 'g', 'e', 'd', std::uint8_t('0' + i)};
+        writeBytes(archive(), bytes);
+        DataSource store(&m_defaults);
+        EXPECT_EQ(store.settingsData().snapshot(), defaultsOnly());
+        EXPECT_FALSE(std::filesystem::exists(archive()));
+        ASSERT_TRUE(store.saveData());
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Data expected = {'d', 'a', 'm', 'a', 'g', 'e', 'd', std::uint8_t('0' + i)};
+        EXPECT_EQ(testing_support::readFileBytes(archive().parent_path() / names[i]), expected);
     }
 }
 
