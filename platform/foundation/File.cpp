@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,6 +27,15 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (m_descriptor >= 0)
+                ::close(m_descriptor);
+            m_descriptor = other.release();
+        }
+        return *this;
+    }
 
     int get() const { return m_descriptor; }
     int release() { return std::exchange(m_descriptor, -1); }
@@ -48,6 +59,43 @@ bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Whether name is one of writeAtomically's temporary files for the file target:
+// "." target "." and six letters or digits.
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    constexpr std::size_t suffixLength = 6;
+    if (name.size() != target.size() + 2 + suffixLength || name[0] != '.' ||
+        name.substr(1, target.size()) != target || name[target.size() + 1] != '.')
+        return false;
+    return std::all_of(name.end() - suffixLength, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A writer holds its temporary file locked until it has renamed it, so a temporary of target
+// that can be locked was left by a process that stopped mid-write: it is removed.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& target) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        if (!isTemporaryOf(path.filename().string(), target))
+            continue;
+        Descriptor stale(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat opened {};
+        struct stat named {};
+        if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0 ||
+            ::fstat(stale.get(), &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+            !sameFile(opened, named) || !S_ISREG(named.st_mode))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            logf("removed {}, left by an interrupted write", path.string());
+    }
 }
 
 } // namespace
@@ -94,10 +142,32 @@ Result<void> File::writeAtomically(const std::filesystem::path& path, std::span<
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return pathError("create temporary file for", path, errno);
+    const std::string target = path.filename().string();
+    removeStaleTemporaries(folder, target);
+
+    // The temporary stays locked until it is renamed; another writer's cleanup may have
+    // removed it in the moment before the lock, and then a new one is made.
+    std::string temporary;
+    Descriptor file(-1);
+    for (int attempt = 0;; ++attempt) {
+        temporary = (folder / ("." + target + ".XXXXXX")).string();
+        file = Descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (file.get() < 0)
+            return pathError("create temporary file for", path, errno);
+        if (::flock(file.get(), LOCK_EX) != 0) {
+            int errorNumber = errno;
+            ::unlink(temporary.c_str());
+            return pathError("lock temporary file for", path, errorNumber);
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(file.get(), &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
+            sameFile(opened, named))
+            break;
+        if (attempt == 2)
+            return Error(
+                fmt::format("create temporary file for {}: removed by another writer", path.string()));
+    }
 
     auto fail = [&](std::string_view action) -> Result<void> {
         int errorNumber = errno;
@@ -110,10 +180,11 @@ Result<void> File::writeAtomically(const std::filesystem::path& path, std::span<
         return fail("write");
     if (::fsync(file.get()) != 0)
         return fail("flush");
-    if (::close(file.release()) != 0)
-        return fail("close");
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return fail("rename temporary file to");
+    // Closed (and unlocked) only once renamed; the content is flushed already.
+    if (::close(file.release()) != 0)
+        logf("close {}: {}", path.string(), std::strerror(errno));
 
     // The rename itself is durable only once the folder is flushed too. The new content is
     // in place already, so a failure here is only logged.

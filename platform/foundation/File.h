@@ -19,7 +19,9 @@ public:
 
     // Replaces path with bytes: writes a temporary file in the same folder, flushes it to
     // disk and renames it over path. The new file gets the permission bits mode (0600 for
-    // the user's personal data). On failure path is left as it was.
+    // the user's personal data). On failure path is left as it was. Temporary files of path
+    // that a write stopped midway left behind (".name.XXXXXX", no longer locked by their
+    // writer) are removed first.
     static Result<void> writeAtomically(const std::filesystem::path& path,
                                         std::span<const std::uint8_t> bytes, unsigned mode);
 };

@@ -2,9 +2,12 @@
 
 #include "platform/foundation/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <system_error>
+
+#include <sys/stat.h>
 
 namespace foundation {
 namespace {
@@ -22,14 +25,19 @@ std::filesystem::path homeFromEnvironment() {
     return std::filesystem::temp_directory_path() / "orvelle";
 }
 
+// Makes every missing folder of path, each with mode 0700 (whatever the umask), so that
+// none of the program's folders is readable by others.
 std::filesystem::path ensureFolder(std::filesystem::path path) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
-        std::filesystem::create_directories(path, error);
-        if (error)
-            logf("create folder {}: {}", path.string(), error.message());
-        else
-            std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+    std::filesystem::path prefix;
+    for (const auto& part : path) {
+        prefix /= part;
+        if (::mkdir(prefix.c_str(), 0700) == 0) {
+            if (::chmod(prefix.c_str(), 0700) != 0)
+                logf("set mode of folder {}: {}", prefix.string(), std::strerror(errno));
+        } else if (errno != EEXIST) {
+            logf("create folder {}: {}", prefix.string(), std::strerror(errno));
+            break;
+        }
     }
     return path;
 }
