@@ -7,27 +7,14 @@
 #include "core/sound/SoundItemSilence.h"
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/ArchiveClassRegistry.h"
+#include "platform/foundation/CaseFolding.h"
 #include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioPlayer.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace orvelle {
 
 namespace {
-
-int compareWithoutCase(std::string_view a, std::string_view b) {
-    std::size_t length = std::min(a.size(), b.size());
-    for (std::size_t index = 0; index < length; ++index) {
-        int left = std::tolower(static_cast<unsigned char>(a[index]));
-        int right = std::tolower(static_cast<unsigned char>(b[index]));
-        if (left != right)
-            return left < right ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 template <typename Kind>
 foundation::ArchiveClassRegistry::Decoder decoderOf() {
@@ -50,7 +37,7 @@ SoundItem::SoundItem(const foundation::Dictionary& fields)
 int SoundItem::compare(const SoundItem& other) const {
     if (isSilence() != other.isSilence())
         return isSilence() ? -1 : 1;
-    return compareWithoutCase(displayName(), other.displayName());
+    return foundation::compareCaseFolded(displayName(), other.displayName());
 }
 
 std::vector<std::string> SoundItem::classHierarchy() const {

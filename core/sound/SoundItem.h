@@ -49,7 +49,8 @@ public:
     // The music-library song that plays the item, for a song item whose song is there.
     virtual std::optional<media::MediaItem> mediaQuerry() const { return std::nullopt; }
 
-    // Sort order: a silent item first, then display names compared without case, literally.
+    // Sort order: a silent item first, then display names compared without case (Unicode case
+    // folding, any script), code point by code point.
     // Negative, 0 or positive like strcmp.
     int compare(const SoundItem& other) const;
 

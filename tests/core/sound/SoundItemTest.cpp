@@ -49,6 +49,20 @@ TEST(SoundItemTest, SilenceSortsFirstThenNamesWithoutCase) {
         names.push_back(item->displayName());
     EXPECT_EQ(names, (std::vector<std::string>{"Silence", "A", "b", "c"}));
     EXPECT_EQ(items[1]->compare(*SoundItemIpod::SoundItemWithIPodId(9, "a")), 0);
+    // Letters beyond ASCII fold too, and in the same order whatever their case.
+    struct Pair {
+        const char* first;
+        const char* second;
+        int order; // of first against second
+    };
+    for (const Pair& pair :
+         {Pair{"äa", "Äb", -1}, Pair{"Äb", "äa", 1}, Pair{"ÉCOLE", "école", 0}, Pair{"Straße", "STRASSE", 0},
+          Pair{"Ωmega", "ωmegb", -1}, Pair{"zebra", "Ärger", -1}}) {
+        SCOPED_TRACE(std::string(pair.first) + " / " + pair.second);
+        int order = SoundItemIpod::SoundItemWithIPodId(4, pair.first)
+                        ->compare(*SoundItemIpod::SoundItemWithIPodId(5, pair.second));
+        EXPECT_EQ((order > 0) - (order < 0), pair.order);
+    }
     // Every new item has its own id and the default volume.
     EXPECT_NE(items[0]->soundId(), items[1]->soundId());
     EXPECT_EQ(items[0]->soundId().size(), 10u);
