@@ -212,8 +212,9 @@ void localizeView(View& view, bool recursive, const InterfaceLoader::Localizer& 
         return;
     auto subviews = view.subviews();
     for (auto& subview : subviews) {
-        // A button's title label is its own: the button's title is what is localised.
-        if (recursive && !dynamic_cast<Button*>(subview.get()))
+        // Every kind of view, a button included: what a button holds beside its title (a
+        // badge, a caption) is localised like any other subview.
+        if (recursive)
             localizeView(*subview, true, localizer);
         localizeOne(*subview, localizer);
     }

@@ -61,7 +61,8 @@ public:
 
 // Localises a view's subviews (not the view itself): each label or text view whose text,
 // and each button whose normal-state title, begins with "_Loc_" gets the localiser's text
-// for it; with recursive, the subviews' own subviews first.
+// for it; with recursive, the subviews' own subviews first, whatever their kind (a button's
+// too).
 void localizeView(View& view, bool recursive, const InterfaceLoader::Localizer& localizer);
 
 } // namespace ui

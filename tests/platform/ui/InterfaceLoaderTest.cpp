@@ -141,6 +141,9 @@ TEST(InterfaceLoaderTest, LocalizingAViewLeavesTheViewItselfAlone) {
     label->setText("_Loc_ALARM");
     auto button = std::make_shared<Button>();
     button->setTitle("_Loc_ALARM");
+    auto caption = std::make_shared<Label>(); // a label the button holds beside its title
+    caption->setText("_Loc_ALARM");
+    button->addSubview(caption);
     auto plain = std::make_shared<Label>();
     plain->setText("ALARM");
     nested->addSubview(label);
@@ -157,9 +160,11 @@ TEST(InterfaceLoaderTest, LocalizingAViewLeavesTheViewItselfAlone) {
     localizeView(*outer, true, localizer);
     EXPECT_EQ(label->text(), "Wecker");
     EXPECT_EQ(button->title(), "Wecker");
+    EXPECT_EQ(caption->text(), "Wecker");
     EXPECT_EQ(plain->text(), "ALARM");
     EXPECT_EQ(outer->text(), "_Loc_ALARM");
-    EXPECT_EQ(lookups, 2);
+    // The label, the button's own title label, the caption and the button's title.
+    EXPECT_EQ(lookups, 4);
 }
 
 TEST(InterfaceLoaderTest, TheTallVariantIsUsedOnlyOnATallScreenThatHasIt) {
