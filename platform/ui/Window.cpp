@@ -256,7 +256,9 @@ void Window::deliver(const std::vector<std::pair<std::shared_ptr<Touch>, Touch::
     // One call per view and phase, in the order the changes came.
     std::vector<std::pair<std::shared_ptr<View>, Touch::Phase>> calls;
     std::vector<TouchSet> sets;
-    for (const auto& [touch, phase] : changes) {
+    for (const auto& change : changes) {
+        const auto& touch = change.first;
+        const Touch::Phase phase = change.second;
         touch->m_phase = phase;
         auto view = touch->m_view.lock();
         if (!view)

@@ -169,11 +169,12 @@ public:
             void (ListsScreen::*run)(Button&);
         };
         double y = 300;
-        for (auto [title, run] :
+        for (const Action& action :
              {Action{"Show alert", &ListsScreen::showAlert}, Action{"Show sheet", &ListsScreen::showSheet},
               Action{"Show popover", &ListsScreen::showPopover},
               Action{"Push a screen", &ListsScreen::pushScreen}}) {
-            auto button = menuButton(title, {480, y, 200, 40});
+            auto button = menuButton(action.title, {480, y, 200, 40});
+            auto run = action.run;
             button->addAction(TouchUpInside,
                               [this, run](Control& sender) { (this->*run)(static_cast<Button&>(sender)); });
             view->addSubview(button);
