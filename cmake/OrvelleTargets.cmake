@@ -11,6 +11,13 @@ if(ORVELLE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Coverage for libFuzzer in every target; only the harnesses link its driver.
+if(ORVELLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVELLE_FUZZ needs clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # orvelle_library(NAME name FOLDER folder): the library target of one top-level folder.
 # Sources are added by the folder's own CMakeLists with target_sources.
