@@ -36,8 +36,7 @@ bool offersSwitchIsOn() {
 } // namespace
 
 AppDelegateCommon::AppDelegateCommon(AppServices services) : m_services(std::move(services)) {
-    if (!m_services.log)
-        m_services.log = std::make_shared<CallLog>();
+    m_services.fillMissingWithStandIns();
 }
 
 AppDelegateCommon::~AppDelegateCommon() {
@@ -78,8 +77,7 @@ void AppDelegateCommon::launchCommon(ui::Application* application) {
         defaults.setBool(specialOfferKey, true);
         defaults.synchronize();
     }
-    if (m_services.makeRequestsManager)
-        m_requestsManager = m_services.makeRequestsManager();
+    m_requestsManager = m_services.makeRequestsManager();
     if (application)
         application->registerForRemoteNotificationTypes(remoteNotificationTypes);
     schedule(0, [this] { processApplicationRun(); });

@@ -6,17 +6,30 @@ namespace orvelle {
 
 AppServices AppServices::standIns() {
     AppServices services;
-    auto log = std::make_shared<CallLog>();
-    services.log = log;
-    services.purchases = std::make_shared<StandInPurchasesManager>(log);
-    services.advertService = std::make_shared<StandInAdvertService>(log);
-    services.makeRequestsManager = [log] { return std::make_unique<StandInRequestsManager>(*log); };
-    services.makeAlerts = [log] { return std::make_unique<StandInAlerts>(log); };
-    services.migration = std::make_shared<StandInMigrationManager>(log);
-    services.facebook = std::make_shared<StandInFacebook>(log);
-    services.crashReports = std::make_shared<StandInCrashReportClient>(log);
-    services.installAttribution = std::make_shared<StandInInstallAttributionClient>(log);
+    services.fillMissingWithStandIns();
     return services;
+}
+
+void AppServices::fillMissingWithStandIns() {
+    if (!log)
+        log = std::make_shared<CallLog>();
+    auto calls = log;
+    if (!purchases)
+        purchases = std::make_shared<StandInPurchasesManager>(calls);
+    if (!advertService)
+        advertService = std::make_shared<StandInAdvertService>(calls);
+    if (!makeRequestsManager)
+        makeRequestsManager = [calls] { return std::make_unique<StandInRequestsManager>(*calls); };
+    if (!makeAlerts)
+        makeAlerts = [calls] { return std::make_unique<StandInAlerts>(calls); };
+    if (!migration)
+        migration = std::make_shared<StandInMigrationManager>(calls);
+    if (!facebook)
+        facebook = std::make_shared<StandInFacebook>(calls);
+    if (!crashReports)
+        crashReports = std::make_shared<StandInCrashReportClient>(calls);
+    if (!installAttribution)
+        installAttribution = std::make_shared<StandInInstallAttributionClient>(calls);
 }
 
 } // namespace orvelle

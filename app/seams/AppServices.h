@@ -39,6 +39,9 @@ struct AppServices {
     // The recording stand-ins, all noting their calls in one log, the program's weather and
     // engine.
     static AppServices standIns();
+    // Gives every subsystem left empty its stand-in (noting into log, made when absent), so
+    // that a subsystem that is built replaces only its own field.
+    void fillMissingWithStandIns();
 };
 
 } // namespace orvelle

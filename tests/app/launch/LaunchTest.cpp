@@ -87,6 +87,22 @@ TEST_F(LaunchTest, TheMoreAppsScreensCloseButtonLeavesItThroughTheTabContainer) 
     EXPECT_FALSE(delegate->mainController()->tabBarView()->isHidden());
 }
 
+TEST_F(LaunchTest, ASubsystemThatIsGivenReplacesOnlyItsOwnStandIn) {
+    orvelle::AppServices given;
+    auto facebook = std::make_shared<orvelle::StandInFacebook>(services.log);
+    facebook->authorized = true;
+    given.facebook = facebook;
+    given.weather = &weather;
+    given.makeEngine = services.makeEngine;
+    launch().reset(); // run 1 shows the prompt whoever is logged in
+    runFor(0.1);
+    AppDelegate_iPad delegate(given);
+    delegate.didFinishLaunching(window, nullptr); // run 2, with network
+    EXPECT_EQ(delegate.services().facebook, facebook);
+    EXPECT_NE(delegate.services().advertService, nullptr);
+    EXPECT_EQ(delegate.registerController(), nullptr); // logged in: no prompt
+}
+
 TEST_F(LaunchTest, ModeListsTakeInstalledModeItems) {
     using Item = orvelle::NWPurchasesManager::ModeItem;
     struct Case {
