@@ -1,4 +1,6 @@
 #include "engine/DataFileWorker.h"
+#include "platform/foundation/Log.h"
+#include "tests/engine/NightFiles.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -66,6 +68,43 @@ TEST(DataFileWorker, ASlowSyncDoesNotHoldASimulatedClockAndLaterRecordsAreSynced
     held.release();
     worker.waitUntilIdle();
     EXPECT_EQ(held.files(), (std::vector<int>{7, 7}));
+}
+
+// While the disk is behind, the clip takes samples until its buffer is full and leaves the
+// rest out; once it catches up the clip holds what was taken, in order, and its closing says
+// how many were left out.
+TEST(DataFileWorker, AClipWhoseBufferIsFullLeavesTheRestOutAndSaysHowMany) {
+    testing_support::TemporaryDirectory folder;
+    HeldSync held;
+    DataFileWorker worker(folder.path(), [&](int file) { held(file); });
+    worker.requestSync(3);
+    held.waitForCalls(1);
+
+    constexpr std::int32_t Block = 5512;
+    constexpr auto Capacity = std::int32_t(DataFileWorker::SampleCapacity);
+    std::vector<std::int16_t> samples(std::size_t(Capacity + 1000));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(i % 30011);
+    ASSERT_TRUE(worker.openClip());
+    std::int32_t taken = 0;
+    for (std::int32_t at = 0; at < std::int32_t(samples.size()); at += Block)
+        taken +=
+            worker.appendSamples(samples.data() + at, std::min(Block, std::int32_t(samples.size()) - at));
+    EXPECT_EQ(taken, Capacity);
+    worker.closeClip(4, 9, true);
+
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    held.release();
+    worker.waitUntilIdle();
+    auto bytes = engine_testing::readFile(folder.path() / "audio-4-9.wav");
+    ASSERT_EQ(bytes.size(), 44u + 2u * std::size_t(Capacity));
+    for (std::int32_t i = 0; i < Capacity; i += 997)
+        ASSERT_EQ(std::int16_t(bytes[44 + 2 * std::size_t(i)] | bytes[45 + 2 * std::size_t(i)] << 8),
+                  samples[std::size_t(i)])
+            << "sample " << i;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("1000 samples left out"), std::string::npos) << lines[0];
 }
 
 } // namespace
