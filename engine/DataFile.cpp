@@ -3,6 +3,7 @@
 #include "engine/DataFileWorker.h"
 #include "engine/EventRecorder.h"
 #include "engine/SleepCycleFit.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 
 #include <fmt/format.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -27,7 +27,9 @@ constexpr const char* StatsFileName = "stats.dat";
 constexpr std::int32_t HeaderSize = 12;
 constexpr std::int32_t MissingValue = -1; // a column's value with no recent event
 constexpr std::int32_t RecordsUntilMissing = 10;
-constexpr std::int32_t ReadBlockRecords = 1024;
+// The largest log read: 256 MiB, weeks of records of the widest kind.
+constexpr std::size_t LargestLog = std::size_t(256) << 20;
+constexpr unsigned StatsFileMode = 0644;
 constexpr std::int32_t LoggedKinds = 0x3F;           // kinds 1 ... 32 are the ones a log can hold
 constexpr std::int64_t LargestGmtOffset = 18 * 3600; // no zone lies further from GMT
 constexpr double OnsetStep = 0.000001;               // seconds between the names of nights of one onset
@@ -79,65 +81,15 @@ double getDouble(const std::uint8_t* at) {
     return std::bit_cast<double>(bits);
 }
 
-// Writes all of bytes; false (with errno set) when the file took fewer.
-bool writeFully(int file, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t written = ::write(file, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        count -= std::size_t(written);
-    }
-    return true;
-}
-
-// Reads up to count bytes, stopping only at the end of the file; returns the bytes read or -1.
-ssize_t readFully(int file, std::uint8_t* bytes, std::size_t count) {
-    std::size_t total = 0;
-    while (total < count) {
-        ssize_t got = ::read(file, bytes + total, count - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += std::size_t(got);
-    }
-    return ssize_t(total);
-}
-
-// A file descriptor closed when it goes.
-class ReadFile {
-public:
-    explicit ReadFile(const std::filesystem::path& path)
-        : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadFile() {
-        if (m_file >= 0)
-            ::close(m_file);
-    }
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
-    int get() const { return m_file; }
-    explicit operator bool() const { return m_file >= 0; }
-
-private:
-    int m_file;
-};
-
-foundation::Result<NightLogHeader> readLogHeader(const ReadFile& file) {
-    std::uint8_t bytes[HeaderSize];
-    ssize_t got = readFully(file.get(), bytes, sizeof bytes);
-    if (got < 0)
-        return foundation::Error::fromErrno("read night log header", errno);
-    if (got < HeaderSize)
-        return foundation::Error(fmt::format("read night log header: only {} of {} bytes", got, HeaderSize));
-    NightLogHeader header{getDouble(bytes), getInt32(bytes + 8)};
+// The header of the log at path.
+foundation::Result<NightLogHeader> readLogHeader(const std::filesystem::path& path) {
+    auto bytes = foundation::File::readStart(path, HeaderSize);
+    if (!bytes)
+        return foundation::Error(fmt::format("read night log header: {}", bytes.error().message()));
+    if (bytes->size() < std::size_t(HeaderSize))
+        return foundation::Error(
+            fmt::format("read night log header: only {} of {} bytes", bytes->size(), HeaderSize));
+    NightLogHeader header{getDouble(bytes->data()), getInt32(bytes->data() + 8)};
     if (!isValidLogMask(header.eventMask))
         return foundation::Error(
             fmt::format("read night log header: unknown column mask {:#x}", header.eventMask));
@@ -276,7 +228,7 @@ bool DataFile::openLog() {
     putDouble(header, m_header.startTime);
     putInt32(header + 8, m_header.eventMask);
     m_logFile = file;
-    if (!writeFully(file, header, sizeof header)) {
+    if (!foundation::File::writeAll(file, header)) {
         stopLogging(errno);
         return false;
     }
@@ -322,7 +274,7 @@ void DataFile::writeSample() {
     }
     for (std::size_t i = 0; i < m_record.size(); ++i)
         putDouble(&m_recordBytes[i * 8], m_record[i]);
-    if (!writeFully(m_logFile, m_recordBytes.data(), m_recordBytes.size())) {
+    if (!foundation::File::writeAll(m_logFile, m_recordBytes)) {
         stopLogging(errno);
         return;
     }
@@ -409,10 +361,7 @@ void DataFile::closeAll() {
 }
 
 foundation::Result<void> DataFile::readHeader() {
-    ReadFile file(m_folderPath / LogFileName);
-    if (!file)
-        return foundation::Error::fromErrno("open night log", errno);
-    auto header = readLogHeader(file);
+    auto header = readLogHeader(m_folderPath / LogFileName);
     if (!header)
         return header.error();
     m_header = *header;
@@ -420,54 +369,38 @@ foundation::Result<void> DataFile::readHeader() {
 }
 
 std::vector<double> DataFile::readEventData(std::int32_t bit) {
-    ReadFile file(m_folderPath / LogFileName);
-    if (!file)
+    auto log = foundation::File::read(m_folderPath / LogFileName, LargestLog);
+    if (!log || log->size() < std::size_t(HeaderSize))
         return {};
-    auto header = readLogHeader(file);
-    if (!header)
+    NightLogHeader header{getDouble(log->data()), getInt32(log->data() + 8)};
+    if (!isValidLogMask(header.eventMask))
         return {};
-    m_header = *header;
+    m_header = header;
     std::int32_t width = storedColumnSize(bit);
     if (width == 0 || !(m_header.eventMask & bit))
         return {};
-    std::int32_t recordSize = 0, columnOffset = 0;
+    std::size_t recordSize = 0, columnOffset = 0;
     for (std::int32_t kind = 1; kind & LoggedKinds; kind <<= 1) {
         if (!(m_header.eventMask & kind))
             continue;
         if (kind < bit)
-            columnOffset += storedColumnSize(kind);
-        recordSize += storedColumnSize(kind);
+            columnOffset += std::size_t(storedColumnSize(kind));
+        recordSize += std::size_t(storedColumnSize(kind));
     }
-
-    std::vector<double> values;
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > HeaderSize)
-        values.reserve(std::size_t((status.st_size - HeaderSize) / recordSize));
-    std::vector<std::uint8_t> block(std::size_t(recordSize) * ReadBlockRecords);
-    for (;;) {
-        ssize_t got = readFully(file.get(), block.data(), block.size());
-        if (got <= 0)
-            break;
-        std::size_t records = std::size_t(got) / std::size_t(recordSize);
-        for (std::size_t i = 0; i < records; ++i)
-            values.push_back(getDouble(&block[i * std::size_t(recordSize) + std::size_t(columnOffset)]));
-        if (std::size_t(got) < block.size())
-            break; // the end of the file; an incomplete last record is left out
-    }
+    // Every complete record; an incomplete last one is left out.
+    std::size_t records = (log->size() - HeaderSize) / recordSize;
+    std::vector<double> values(records);
+    for (std::size_t i = 0; i < records; ++i)
+        values[i] = getDouble(log->data() + HeaderSize + i * recordSize + columnOffset);
     return values;
 }
 
 bool DataFile::readStats() {
-    ReadFile file(m_folderPath / StatsFileName);
-    if (!file)
+    // A file of any other size than one record's is not a record.
+    auto bytes = foundation::File::read(m_folderPath / StatsFileName, SleepStats::FileSize);
+    if (!bytes || bytes->size() != std::size_t(SleepStats::FileSize))
         return false;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || status.st_size != SleepStats::FileSize)
-        return false;
-    std::uint8_t bytes[SleepStats::FileSize + 1];
-    if (readFully(file.get(), bytes, sizeof bytes) != SleepStats::FileSize)
-        return false;
-    SleepStats stats = decodeStats(bytes);
+    SleepStats stats = decodeStats(bytes->data());
     // Records from other installations or a damaged disk: impossible values count as absent.
     if (stats.cycles < 0 || stats.cycles > SleepStats::MaxCycles || stats.lengthSeconds < 0 ||
         std::abs(std::int64_t(stats.gmtOffset)) > LargestGmtOffset)
@@ -477,26 +410,9 @@ bool DataFile::readStats() {
 }
 
 foundation::Result<void> DataFile::writeStats() {
+    // Replaced whole and synced, so that a crash leaves the old record or the new one.
     auto bytes = encodeStats(m_stats);
-    std::filesystem::path path = m_folderPath / StatsFileName;
-    std::filesystem::path partial = m_folderPath / "stats.dat.partial";
-    int file = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0)
-        return foundation::Error::fromErrno(fmt::format("write {}", path.string()), errno);
-    bool written = writeFully(file, bytes.data(), bytes.size());
-    int writeError = errno;
-    ::close(file);
-    std::error_code error;
-    if (!written) {
-        std::filesystem::remove(partial, error);
-        return foundation::Error::fromErrno(fmt::format("write {}", path.string()), writeError);
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return foundation::Error(fmt::format("write {}: {}", path.string(), error.message()));
-    }
-    return {};
+    return foundation::File::writeAtomically(m_folderPath / StatsFileName, bytes, StatsFileMode);
 }
 
 const SleepStats& DataFile::getStats() {

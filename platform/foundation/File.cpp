@@ -56,6 +56,10 @@ bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
                 continue;
             return false;
         }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
@@ -98,6 +102,23 @@ void removeStaleTemporaries(const std::filesystem::path& folder, const std::stri
     }
 }
 
+// Reads into bytes until they are full or the file ends; the count read, or -1 with errno set.
+ssize_t readFull(int descriptor, std::span<std::uint8_t> bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
 } // namespace
 
 Result<Data> File::read(const std::filesystem::path& path, std::size_t maximumSize) {
@@ -123,15 +144,13 @@ Result<Data> File::read(const std::filesystem::path& path, std::size_t maximumSi
                                          maximumSize));
             content.resize(std::min(maximumSize + 1, content.size() + 65536));
         }
-        ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        std::size_t wanted = content.size() - filled;
+        ssize_t got = readFull(file.get(), std::span(content).subspan(filled));
+        if (got < 0)
             return pathError("read", path, errno);
-        }
-        if (got == 0)
-            break;
         filled += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < wanted)
+            break; // the end of the file
     }
     content.resize(filled);
     return content;
@@ -192,6 +211,22 @@ Result<void> File::writeAtomically(const std::filesystem::path& path, std::span<
     if (directory.get() < 0 || ::fsync(directory.get()) != 0)
         logf("flush folder {}: {}", folder.string(), std::strerror(errno));
     return {};
+}
+
+Result<Data> File::readStart(const std::filesystem::path& path, std::size_t count) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return pathError("open", path, errno);
+    Data start(count);
+    ssize_t got = readFull(file.get(), start);
+    if (got < 0)
+        return pathError("read", path, errno);
+    start.resize(static_cast<std::size_t>(got));
+    return start;
+}
+
+bool File::writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+    return foundation::writeAll(descriptor, bytes);
 }
 
 } // namespace foundation

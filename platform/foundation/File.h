@@ -24,6 +24,13 @@ public:
     // writer) are removed first.
     static Result<void> writeAtomically(const std::filesystem::path& path,
                                         std::span<const std::uint8_t> bytes, unsigned mode);
+
+    // The first count bytes of a file (fewer when it is shorter), for reading a header.
+    static Result<Data> readStart(const std::filesystem::path& path, std::size_t count);
+
+    // Writes all of bytes to an open descriptor, going on after interrupted and partial
+    // writes; false (with errno set, ENOSPC when the file took nothing) when it could not.
+    static bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
 };
 
 } // namespace foundation

@@ -408,9 +408,19 @@ TEST(DataFile, StatsAreStoredInTheirFixedLayout) {
     EXPECT_EQ(readFile(folder.path() / "stats.dat"), expected.data);
     EXPECT_EQ(fileNames(folder.path()), std::vector<std::string>{"stats.dat"});
 
+    EXPECT_EQ(std::filesystem::status(folder.path() / "stats.dat").permissions(),
+              std::filesystem::perms(0644));
+
     DataFile reader(folder.path(), 0);
     ASSERT_TRUE(reader.readStats());
     EXPECT_EQ(reader.stats(), stats);
+
+    // A later record replaces it whole.
+    stats.cycles = 1;
+    ASSERT_TRUE(file.writeStats());
+    EXPECT_EQ(fileNames(folder.path()), std::vector<std::string>{"stats.dat"});
+    ASSERT_TRUE(reader.readStats());
+    EXPECT_EQ(reader.stats().cycles, 1);
 }
 
 TEST(DataFile, DamagedStatsAreTreatedAsAbsent) {
