@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <string>
 
 namespace gl {
@@ -34,6 +35,10 @@ Display openDisplay() {
     return result;
 }
 
+// The serial of each thread's current context, kept beside EGL's own record of it.
+thread_local std::uint64_t currentContextSerial = 0;
+std::atomic<std::uint64_t> nextSerial = 1;
+
 const Display& display() {
     static const Display shared = openDisplay();
     return shared;
@@ -54,7 +59,7 @@ foundation::Result<std::unique_ptr<GLContext>> GLContext::create(const GLContext
                          share ? static_cast<EGLContext>(share->m_context) : EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
         return foundation::Error(fmt::format("EGL: no OpenGL ES 1 context (error 0x{:04X})", eglGetError()));
-    return std::unique_ptr<GLContext>(new GLContext(context));
+    return std::unique_ptr<GLContext>(new GLContext(context, nextSerial.fetch_add(1)));
 }
 
 GLContext::~GLContext() {
@@ -64,8 +69,11 @@ GLContext::~GLContext() {
 }
 
 bool GLContext::makeCurrent() {
-    return eglMakeCurrent(display().display, EGL_NO_SURFACE, EGL_NO_SURFACE,
-                          static_cast<EGLContext>(m_context));
+    if (!eglMakeCurrent(display().display, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                        static_cast<EGLContext>(m_context)))
+        return false;
+    currentContextSerial = m_serial;
+    return true;
 }
 
 bool GLContext::isCurrent() const {
@@ -75,15 +83,18 @@ bool GLContext::isCurrent() const {
 bool GLContext::clearCurrent() {
     if (display().display == EGL_NO_DISPLAY)
         return false;
-    return eglMakeCurrent(display().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (!eglMakeCurrent(display().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT))
+        return false;
+    currentContextSerial = 0;
+    return true;
 }
 
-const void* GLContext::currentHandle() {
-    EGLContext context = eglGetCurrentContext();
-    return context == EGL_NO_CONTEXT ? nullptr : context;
+std::uint64_t GLContext::currentSerial() {
+    return currentContextSerial;
 }
 
-GLContext::Restorer::Restorer() : m_previous(eglGetCurrentContext()) {}
+GLContext::Restorer::Restorer()
+    : m_previous(eglGetCurrentContext()), m_previousSerial(currentContextSerial) {}
 
 GLContext::Restorer::~Restorer() {
     if (eglGetCurrentContext() == static_cast<EGLContext>(m_previous))

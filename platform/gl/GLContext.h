@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Result.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace gl {
@@ -24,9 +25,11 @@ public:
     bool isCurrent() const;
     // Leaves the calling thread without a current context.
     static bool clearCurrent();
-    // What identifies the calling thread's current context (nullptr for none), for telling
-    // apart the GL state of different contexts.
-    static const void* currentHandle();
+    // A number that no other context of the process ever has, for telling apart the GL state
+    // of different contexts (an address may be reused by a later context).
+    std::uint64_t serial() const { return m_serial; }
+    // The serial of the calling thread's current context, 0 for none.
+    static std::uint64_t currentSerial();
 
     // Remembers the calling thread's current context and makes it current again (or none)
     // when it goes.
@@ -39,12 +42,14 @@ public:
 
     private:
         void* m_previous;
+        std::uint64_t m_previousSerial;
     };
 
 private:
-    explicit GLContext(void* context) : m_context(context) {}
+    GLContext(void* context, std::uint64_t serial) : m_context(context), m_serial(serial) {}
 
     void* m_context; // EGLContext
+    std::uint64_t m_serial;
 };
 
 } // namespace gl

@@ -83,7 +83,7 @@ void GLTools::unloadTexture(TextureInfo* texture) {
     // texture at the same address for the old one.
     if (m_currentTexture == texture) {
         m_currentTexture = nullptr;
-        m_stateContext = nullptr;
+        m_stateContext = 0;
         m_vertexCount = 0;
     }
     m_textures.erase(texture->name);
@@ -104,8 +104,8 @@ void GLTools::setOrtoProjection(GLPoint2D size, bool centred) {
 }
 
 void GLTools::bindTexture(TextureInfo* texture) {
-    const void* context = GLContext::currentHandle();
-    if (texture == m_currentTexture && context == m_stateContext && context)
+    const std::uint64_t context = GLContext::currentSerial();
+    if (texture == m_currentTexture && context == m_stateContext && context != 0)
         return;
     flush(false);
     if (texture) {

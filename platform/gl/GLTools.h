@@ -91,7 +91,7 @@ private:
     std::int32_t m_vertexCount = 0;
     TextureInfo* m_currentTexture = nullptr;
     // The context whose GL state m_currentTexture describes; another context's state is unknown.
-    const void* m_stateContext = nullptr;
+    std::uint64_t m_stateContext = 0;
     std::array<GLVertex, batchCapacity> m_vertices{};
     std::atomic<std::int64_t> m_flushCount = 0;
     std::atomic<std::int64_t> m_flushedVertices = 0;

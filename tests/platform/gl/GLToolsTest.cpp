@@ -234,6 +234,25 @@ TEST_F(GLToolsTest, APicturesFirstRowLandsOnTheLowerEdgeOfAnUprightSprite) {
     }
 }
 
+TEST_F(GLToolsTest, ATextureBoundInOneViewIsBoundAgainInTheNextViewsContext) {
+    m_folder.writePng("red.png", 4, 4, [](cairo_t* cairo) {
+        cairo_set_source_rgb(cairo, 1, 0, 0);
+        cairo_paint(cairo);
+    });
+    TextureInfo* texture = load("red.png");
+    // Each view has a context of its own with its own GL state; the first may be gone, and its
+    // context's address taken by the next, before the next draws.
+    for (int view = 0; view < 3; ++view) {
+        SCOPED_TRACE(view);
+        auto drawn = drawOnce(8, 8, [&] {
+            tools().drawRect(texture, {0, 0, 4, 4}, {0, 0, 0}, 8, 8, {255, 255, 255, 255}, 0);
+        });
+        ASSERT_TRUE(drawn);
+        const Pixel middle = gl_test::pixelAt(*drawn, 4, 4);
+        EXPECT_TRUE(gl_test::near(middle, {255, 0, 0, 255})) << gl_test::describe(middle);
+    }
+}
+
 // Ink (alpha) in a region of the frame: x from the left, y from the top.
 int ink(const gl::EAGLView& view, int x0, int y0, int x1, int y1) {
     int sum = 0;
