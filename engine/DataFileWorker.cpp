@@ -1,5 +1,6 @@
 #include "engine/DataFileWorker.h"
 
+#include "engine/ClipName.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/WaveClip.h"
 
@@ -194,8 +195,7 @@ void DataFileWorker::perform(const Command& command) {
             std::filesystem::remove(m_clipPath, error);
             break;
         }
-        std::filesystem::rename(m_clipPath,
-                                folder / fmt::format("audio-{}-{}.wav", command.first, command.last), error);
+        std::filesystem::rename(m_clipPath, folder / ClipName::format(command.first, command.last), error);
         if (error)
             foundation::logf("name clip in {}: {}", folder.string(), error.message());
         break;

@@ -3,6 +3,7 @@
 #include "core/settings/DataSource.h"
 #include "core/utils/LocalDateFormatting.h"
 #include "core/utils/TimeOfDayText.h"
+#include "engine/ClipName.h"
 #include "engine/DataFile.h"
 #include "engine/EREvents.h"
 #include "platform/foundation/Clock.h"
@@ -20,8 +21,6 @@ namespace {
 
 using foundation::Date;
 
-constexpr std::string_view ClipPrefix = "audio";
-
 // The model profile behind the three level lengths: ProfileLength one-second entries, of
 // which the last 900 are always a fixed tail (600 at level 1, then 300 at level 2), so the
 // cycles decide only the entries before TailStart.
@@ -32,25 +31,6 @@ constexpr std::int64_t TailLevelTwoStart = ProfileLength - 300;
 std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
-}
-
-// A piece of a clip's name as a number, read like stored settings are: "12.wav" is 12, a
-// missing or non-numeric piece is 0, and a number beyond 32 bits takes the nearest limit.
-std::int32_t pieceValue(const std::vector<std::string_view>& pieces, std::size_t index) {
-    if (index >= pieces.size())
-        return 0;
-    return clampToInt32(foundation::Value(pieces[index]).intValue());
-}
-
-std::vector<std::string_view> splitAtDashes(std::string_view name) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        std::size_t dash = name.find('-', start);
-        pieces.push_back(name.substr(start, dash == std::string_view::npos ? dash : dash - start));
-        if (dash == std::string_view::npos)
-            return pieces;
-        start = dash + 1;
-    }
 }
 
 // The level of entry k of a cycle e entries long: 2 at the cycle's ends, falling through 1 to
@@ -173,21 +153,20 @@ void StatisticsItem::readNoises() {
     // (Plain readdir: the listing is the larger part of a night's reading.)
     if (DIR* folder = ::opendir(m_folderPath.c_str())) {
         while (const dirent* entry = ::readdir(folder))
-            if (std::string_view(entry->d_name).starts_with(ClipPrefix))
+            if (ClipName::isClip(entry->d_name))
                 m_noises.emplace_back(entry->d_name);
         ::closedir(folder);
     }
     std::sort(m_noises.begin(), m_noises.end());
 
-    // Clip names follow "audio-<first second>-<last second>.wav"; a name that does not still
-    // counts as a clip, its missing pieces as 0.
+    // A name that does not follow the clips' pattern still counts as a clip, its missing
+    // pieces as 0.
     std::vector<std::pair<std::int32_t, std::string>> byStart;
     std::int64_t total = 0;
     for (const std::string& name : m_noises) {
-        auto pieces = splitAtDashes(name);
-        std::int32_t first = pieceValue(pieces, 1);
-        total += std::int64_t(pieceValue(pieces, 2)) - first;
-        byStart.emplace_back(first, name);
+        ClipName clip = ClipName::parse(name);
+        total += std::int64_t(clip.last) - clip.first;
+        byStart.emplace_back(clip.first, name);
     }
     m_totalNoisesLength = clampToInt32(total);
     std::stable_sort(byStart.begin(), byStart.end(),

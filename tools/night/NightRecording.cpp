@@ -7,6 +7,7 @@
 #include "core/sound/SoundManager.h"
 #include "core/utils/LocalDateText.h"
 #include "engine/AERecord.h"
+#include "engine/ClipName.h"
 #include "engine/EventRecorderObjective.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/foundation/RunLoop.h"
@@ -33,13 +34,6 @@ constexpr double PressDelay = 0.001; // seconds
 constexpr double Hour = 3600;
 // A night that nothing stops ends here.
 constexpr double LongestNight = 7 * 24 * Hour;
-
-// The first record of a clip "audio-<first>-<last>.wav", for ordering.
-long clipStart(const std::string& name) {
-    long first = 0;
-    std::from_chars(name.data() + 6, name.data() + name.size(), first);
-    return first;
-}
 
 // Puts the process-wide clock and program home back when the recording ends.
 class Scene {
@@ -186,11 +180,12 @@ foundation::Result<NightRecordingResult> recordNight(NightRecordingOptions optio
         for (std::filesystem::directory_iterator entry(*result.folder, error), end; !error && entry != end;
              entry.increment(error)) {
             std::string name = entry->path().filename().string();
-            if (name.starts_with("audio-") && name.ends_with(".wav"))
+            if (ClipName::isClip(name))
                 result.clips.push_back(name);
         }
-        std::sort(result.clips.begin(), result.clips.end(),
-                  [](const std::string& a, const std::string& b) { return clipStart(a) < clipStart(b); });
+        std::sort(result.clips.begin(), result.clips.end(), [](const std::string& a, const std::string& b) {
+            return ClipName::parse(a).first < ClipName::parse(b).first;
+        });
     }
     // As the program does when it resigns.
     if (auto saved = store.saveData(); !saved)
