@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/GLTools.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InterfaceLoader.h"
 #include "tests/platform/gl/GLTestSupport.h"
 #include "tests/support/SimulatedTime.h"
 
@@ -73,6 +74,24 @@ TEST(RenderViewTest, TheSurfaceIsTheBoundsInPixelsRounded) {
         EXPECT_EQ(view->pixelFormat(), gl::EAGLView::pixelFormatRGBA8);
         EXPECT_FALSE(view->isCurrentContext());
     }
+}
+
+TEST(RenderViewTest, AViewFromAnInterfaceFileGetsItsSurfaceOnceLoaded) {
+    RenderView::registerInterfaceClass();
+    auto objects = ui::InterfaceLoader::loadFromText(
+        R"({"objects": [{"class": "View", "frame": [0, 0, 100, 100], "subviews": [
+            {"class": "RenderView", "frame": [10, 20, 64, 32]}]}]})",
+        nullptr, "chart");
+    ASSERT_TRUE(objects) << objects.error().message();
+    ASSERT_EQ(objects->front()->subviews().size(), 1u);
+    auto view = std::dynamic_pointer_cast<RenderView>(objects->front()->subviews()[0]);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->surfaceSize(), (ui::Size{64, 32}));
+    EXPECT_EQ(view->pixelFormat(), gl::EAGLView::pixelFormatRGB565);
+    EXPECT_EQ(view->depthFormat(), 0u);
+    EXPECT_TRUE(view->preservesBackbuffer());
+    EXPECT_TRUE(view->autoresizesSurface());
+    EXPECT_EQ(view->delegate(), view.get());
 }
 
 TEST(RenderViewTest, AResizeInsideALockedSectionRebuildsTheSurfaceAndSetsUpAgain) {
