@@ -64,7 +64,7 @@ TEST(ChartDemoTest, TheChartPageDrawsItsGlViewHeadless) {
     testing_support::TemporaryDirectory folder;
     const std::string shot = (folder.path() / "chart.png").string();
     ASSERT_EQ(
-        ChildProcess::run({ORVELLE_UI_DEMO, "--page", "chart", "--screenshot", shot, "--quit-after", "0.5"},
+        ChildProcess::run({ORVELLE_UI_DEMO, "--page", "chart", "--screenshot", shot, "--quit-after", "2"},
                           {"ORVELLE_DISPLAY=headless", "LIBGL_ALWAYS_SOFTWARE=1"}),
         0);
     auto picture = ui::Image::fromFile(shot);
@@ -80,11 +80,18 @@ TEST(ChartDemoTest, TheChartPageDrawsItsGlViewInARealWindow) {
     const std::string dump = (folder.path() / "screen.xwd").string();
     e2e::DemoSession demo({"--page", "chart", "--screenshot", shot});
     ASSERT_TRUE(demo.ok()) << demo.error();
-    ASSERT_EQ(demo.screenshotAndDump(shot, dump), "");
+    // The render thread's first frame reaches the window a moment after the page: pictures are
+    // taken until the play button's triangle shows (or enough have been taken to give up).
+    foundation::Result<std::shared_ptr<ui::Image>> picture = foundation::Error("no screenshot taken");
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ASSERT_EQ(demo.screenshotAndDump(shot, dump), "");
+        picture = ui::Image::fromFile(shot);
+        ASSERT_TRUE(picture) << picture.error().message();
+        if (imagePixel(**picture, 88, 640)[0] > 200)
+            break;
+    }
     EXPECT_EQ(demo.quit(), 0);
 
-    auto picture = ui::Image::fromFile(shot);
-    ASSERT_TRUE(picture) << picture.error().message();
     {
         SCOPED_TRACE("the demo's picture");
         expectChartPage([&](int x, int y) { return imagePixel(**picture, x, y); });
