@@ -1,7 +1,7 @@
 # Helpers that give every target of the project the same compiler settings.
 
 function(orvelle_compile_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
   if(ORVELLE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

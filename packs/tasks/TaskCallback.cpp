@@ -11,9 +11,9 @@ void TaskCallback::setTarget(std::shared_ptr<void> target, Operation operation) 
     m_callback.isPlain = false;
 }
 
-void TaskCallback::setCallback(PlainCallback callback, void* userData) {
+void TaskCallback::setCallback(PlainCallback function, void* userData) {
     std::lock_guard lock(m_mutex);
-    m_callback.plain = callback;
+    m_callback.plain = function;
     m_callback.userData = userData;
     m_callback.isPlain = true;
 }

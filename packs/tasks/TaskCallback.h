@@ -20,8 +20,8 @@ public:
     // Keeps target alive and calls operation with the result on the main run loop; drops
     // the previous target and the plain callback.
     void setTarget(std::shared_ptr<void> target, Operation operation);
-    // Calls callback(userData, result) on the worker.
-    void setCallback(PlainCallback callback, void* userData);
+    // Calls function(userData, result) on the worker.
+    void setCallback(PlainCallback function, void* userData);
     // Gives other the same callback, in whichever way it is set here.
     void copyCallbackTo(TaskCallback& other) const;
 

@@ -150,7 +150,7 @@ bool RunLoop::performAndWait(Task task) {
             return false;
         m_tasks.push_back([signal, task = std::move(task)]() mutable {
             task();
-            std::lock_guard lock(signal->completion->mutex);
+            std::lock_guard ranLock(signal->completion->mutex);
             signal->completion->ran = true;
         });
         wakeLocked();

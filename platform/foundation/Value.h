@@ -72,7 +72,12 @@ private:
 // use it. Values copy deeply, except objects, which are shared.
 class Value {
 public:
+    // g++ takes the enumerators Data and Array for shadows of the types of those names above,
+    // though a scoped enumerator is only ever named as Value::Type::Data.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary, Object };
+#pragma GCC diagnostic pop
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -101,18 +106,38 @@ public:
     Value& operator=(Value&& other) noexcept;
     ~Value();
 
-    Type type() const { return static_cast<Type>(m_storage.index()); }
-    bool isNull() const { return type() == Type::Null; }
-    bool isNumber() const { return type() == Type::Bool || type() == Type::Integer || type() == Type::Real; }
+    Type type() const {
+        return static_cast<Type>(m_storage.index());
+    }
+    bool isNull() const {
+        return type() == Type::Null;
+    }
+    bool isNumber() const {
+        return type() == Type::Bool || type() == Type::Integer || type() == Type::Real;
+    }
 
     // The stored alternative, or nullptr when the value holds another type.
-    const std::string* string() const { return std::get_if<std::string>(&m_storage); }
-    const Data* data() const { return std::get_if<Data>(&m_storage); }
-    const Date* date() const { return std::get_if<Date>(&m_storage); }
-    const Array* array() const { return std::get_if<Array>(&m_storage); }
-    Array* array() { return std::get_if<Array>(&m_storage); }
-    const Dictionary* dictionary() const { return std::get_if<Dictionary>(&m_storage); }
-    Dictionary* dictionary() { return std::get_if<Dictionary>(&m_storage); }
+    const std::string* string() const {
+        return std::get_if<std::string>(&m_storage);
+    }
+    const Data* data() const {
+        return std::get_if<Data>(&m_storage);
+    }
+    const Date* date() const {
+        return std::get_if<Date>(&m_storage);
+    }
+    const Array* array() const {
+        return std::get_if<Array>(&m_storage);
+    }
+    Array* array() {
+        return std::get_if<Array>(&m_storage);
+    }
+    const Dictionary* dictionary() const {
+        return std::get_if<Dictionary>(&m_storage);
+    }
+    Dictionary* dictionary() {
+        return std::get_if<Dictionary>(&m_storage);
+    }
     std::optional<bool> boolean() const;
     std::optional<std::int64_t> integer() const; // only for Type::Integer
     std::optional<double> real() const;          // only for Type::Real

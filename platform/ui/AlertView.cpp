@@ -115,12 +115,12 @@ void AlertView::dismiss(int buttonIndex, bool animated) {
             self->m_delegate->didDismissWithButtonIndex(*self, buttonIndex);
         self->m_dismissing = false;
         self->m_keptDelegate.reset();
-        auto& alerts = queue();
-        alerts.erase(std::remove(alerts.begin(), alerts.end(), self), alerts.end());
+        auto& waiting = queue();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), self), waiting.end());
         // The alert may be running its own button's action: it goes on the next turn.
         foundation::RunLoop::main().post([self] {});
-        if (shown && !alerts.empty() && !alerts.front()->isVisible())
-            alerts.front()->presentNow();
+        if (shown && !waiting.empty() && !waiting.front()->isVisible())
+            waiting.front()->presentNow();
     });
 }
 

@@ -164,17 +164,17 @@ public:
         m_wakeLabel->setTextAlignment(TextAlignment::Center);
         view->addSubview(m_wakeLabel);
 
-        struct Action {
+        struct MenuEntry {
             const char* title;
             void (ListsScreen::*run)(Button&);
         };
         double y = 300;
-        for (const Action& action :
-             {Action{"Show alert", &ListsScreen::showAlert}, Action{"Show sheet", &ListsScreen::showSheet},
-              Action{"Show popover", &ListsScreen::showPopover},
-              Action{"Push a screen", &ListsScreen::pushScreen}}) {
-            auto button = menuButton(action.title, {480, y, 200, 40});
-            auto run = action.run;
+        for (const MenuEntry& entry : {MenuEntry{"Show alert", &ListsScreen::showAlert},
+                                       MenuEntry{"Show sheet", &ListsScreen::showSheet},
+                                       MenuEntry{"Show popover", &ListsScreen::showPopover},
+                                       MenuEntry{"Push a screen", &ListsScreen::pushScreen}}) {
+            auto button = menuButton(entry.title, {480, y, 200, 40});
+            auto run = entry.run;
             button->addAction(TouchUpInside,
                               [this, run](Control& sender) { (this->*run)(static_cast<Button&>(sender)); });
             view->addSubview(button);

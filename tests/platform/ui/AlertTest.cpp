@@ -35,6 +35,7 @@ struct Answers : AlertViewDelegate, ActionSheetDelegate {
     void didDismissWithButtonIndex(ActionSheet&, int index) override {
         calls.push_back(fmt::format("sheet did dismiss {}", index));
     }
+    using ActionSheetDelegate::willDismissWithButtonIndex; // not recorded
 };
 
 class AlertTest : public ::testing::Test {

@@ -126,10 +126,10 @@ TEST(ApplicationTest, TheLaunchUrlIsInTheOptionsAndHandedOverAfterTheLaunch) {
     // Without a URL the options are an empty dictionary and nothing is handed over.
     RecordingDelegate plain;
     bool emptyOptions = false;
-    plain.atLaunch = [&](Application& application) {
-        auto* dictionary = application.launchOptions().dictionary();
+    plain.atLaunch = [&](Application& running) {
+        auto* dictionary = running.launchOptions().dictionary();
         emptyOptions = dictionary && dictionary->empty();
-        foundation::RunLoop::main().post([&application] { application.terminate(); });
+        foundation::RunLoop::main().post([&running] { running.terminate(); });
     };
     options.url.clear();
     Application second;

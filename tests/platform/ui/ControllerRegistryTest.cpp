@@ -9,7 +9,7 @@ using namespace ui;
 namespace {
 
 struct NamedDelegate : ApplicationDelegate {
-    explicit NamedDelegate(int generation) : generation(generation) {}
+    explicit NamedDelegate(int number) : generation(number) {}
     int generation;
 };
 

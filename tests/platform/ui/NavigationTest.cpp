@@ -174,13 +174,13 @@ class Closing : public ViewController {
 public:
     Closing() : ViewController("Closing") {}
     void viewDidLoad() override {
-        auto button = std::make_shared<Button>(Rect(10, 10, 100, 40));
-        button->addAction(TouchUpInside, [this](Control&) {
+        auto closeButton = std::make_shared<Button>(Rect(10, 10, 100, 40));
+        closeButton->addAction(TouchUpInside, [this](Control&) {
             navigationController()->popViewController(false);
             closedTitle = title(); // still alive: it goes on the next turn
         });
-        view().addSubview(button);
-        this->button = button.get();
+        view().addSubview(closeButton);
+        button = closeButton.get();
     }
     Button* button = nullptr;
     std::string closedTitle;
