@@ -44,8 +44,6 @@ struct RecordItemInfo {
 // to one thread.
 class DataFile {
 public:
-    static constexpr int NoiseClipSampleRate = 22050;
-
     // folderPath: the night folder (it must exist to record); startTime: absolute time at
     // sleep onset, written into the log's header (0 for readers).
     DataFile(std::filesystem::path folderPath, double startTime);

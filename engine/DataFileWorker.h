@@ -29,8 +29,8 @@ namespace orvelle {
 // clip (and the clip's closing logs how many).
 class DataFileWorker {
 public:
-    static constexpr std::size_t SampleCapacity = 30 * 22050; // 30 seconds of the microphone
-    static constexpr int ClipSampleRate = 22050;
+    static constexpr int ClipSampleRate = 22050; // the microphone's, and so the clips'
+    static constexpr std::size_t SampleCapacity = 30 * std::size_t(ClipSampleRate); // 30 seconds
 
     // sync pushes a file's written data to the disk (fdatasync; tests give their own).
     using Sync = std::function<void(int file)>;
