@@ -231,6 +231,30 @@ TEST(DataFile, ANightNeverJoinsAFolderThatHoldsAnotherNight) {
     }
 }
 
+// A clip begun before the night's log was made follows the night into its free folder.
+TEST(DataFile, AClipFollowsTheNightIntoItsFreeFolder) {
+    testing_support::TemporaryDirectory stat;
+    std::filesystem::create_directory(stat.path() / "1714977907.100000");
+    writeFile(stat.path() / "1714977907.100000" / "eventlog.dat", header(0x04));
+    DataFile file(stat.path() / "1714977907.100000", StartTime);
+    EventRecorder recorder;
+    recorder.configProcess(8, DataFile::_processSaveInfo, &file, 0x04, 1, 1, 1);
+    double activity = 0.5;
+    recorder.addEvent(ER_EVENT_ACTIVITY, &activity, 8);
+    std::vector<std::int16_t> samples(600, 1200);
+    file.createAudioFile();
+    file.addAudioData(samples.data(), std::int32_t(samples.size()));
+    for (int second = 0; second < 3; ++second)
+        file.writeSample();
+    file.closeAudioFile();
+    file.closeAll();
+
+    EXPECT_EQ(file.folderPath(), stat.path() / "1714977907.100001");
+    EXPECT_EQ(fileNames(stat.path() / "1714977907.100000"), std::vector<std::string>{"eventlog.dat"});
+    EXPECT_EQ(fileNames(file.folderPath()), (std::vector<std::string>{"audio-0-3.wav", "eventlog.dat"}));
+    EXPECT_EQ(engine_testing::readWave(file.folderPath() / "audio-0-3.wav").samples, samples);
+}
+
 TEST(DataFile, ANightThatCannotBeStoredSaysWhyOnce) {
     testing_support::TemporaryDirectory home;
     writeFile(home.path() / "stat", {}); // a file where the nights' folder belongs
