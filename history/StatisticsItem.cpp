@@ -6,6 +6,7 @@
 #include "engine/ClipName.h"
 #include "engine/DataFile.h"
 #include "engine/EREvents.h"
+#include "history/PhaseProfile.h"
 #include "platform/foundation/Clock.h"
 
 #include <fmt/format.h>
@@ -31,16 +32,6 @@ constexpr std::int64_t TailLevelTwoStart = ProfileLength - 300;
 std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
-}
-
-// The level of entry k of a cycle e entries long: 2 at the cycle's ends, falling through 1 to
-// 0 in its middle. h is computed in double precision and squared in single precision, as the
-// chart's phase profile does, so both agree entry for entry.
-int cycleLevel(std::int64_t k, std::int64_t e) {
-    double h = k < e / 2 ? 3.0 * double(k) / double(e) : 3.0 * double(k - e) / double(e);
-    float single = float(h);
-    double level = 2.2 * (1.0f - single * single);
-    return level > 0 ? int(level) : 0;
 }
 
 // The first k in [from, to) for which keepsGoing(k) is false, for a predicate that is true up
@@ -70,10 +61,10 @@ LevelCounts cycleLevelCounts(std::int64_t e, std::int64_t covered) {
     std::int64_t firstEnd = std::min(half, covered);
     for (int level = 1; level <= 2; ++level) {
         std::int64_t falling =
-            partitionPoint(0, firstEnd, [&](std::int64_t k) { return cycleLevel(k, e) >= level; });
+            partitionPoint(0, firstEnd, [&](std::int64_t k) { return phaseCycleLevel(k, e) >= level; });
         std::int64_t secondEnd = std::max(half, covered);
         std::int64_t rising =
-            partitionPoint(half, secondEnd, [&](std::int64_t k) { return cycleLevel(k, e) < level; });
+            partitionPoint(half, secondEnd, [&](std::int64_t k) { return phaseCycleLevel(k, e) < level; });
         std::int64_t count = falling + (secondEnd - rising);
         (level == 1 ? counts.atLeastOne : counts.atLeastTwo) += count;
     }
