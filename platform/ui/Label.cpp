@@ -107,9 +107,12 @@ void Label::setEnabled(bool enabled) {
 }
 
 Font Label::fittedFont() const {
+    return fittedFont(bounds().width());
+}
+
+Font Label::fittedFont(double width) const {
     if (!m_adjustsFontSize || m_style.lines != 1 || m_text.empty())
         return m_style.font;
-    double width = bounds().width();
     // Whole points downwards, as far as the minimum.
     for (double size = m_style.font.pointSize(); size > m_minimumFontSize; size -= 1) {
         Font candidate = m_style.font.withSize(size);
@@ -121,7 +124,9 @@ Font Label::fittedFont() const {
 
 Size Label::sizeThatFits(Size size) const {
     TextStyle style = m_style;
-    style.font = fittedFont();
+    // Fitted to the width asked about, not to the label's present one (a label not laid out
+    // yet is 0 wide, which would ask for the smallest font).
+    style.font = size.width > 0 ? fittedFont(size.width) : fittedFont();
     double width = m_style.lines == 1 ? 0 : size.width;
     Size text = TextEngine::measure(m_text, style, width);
     return {std::ceil(text.width), std::ceil(text.height)};

@@ -46,6 +46,8 @@ public:
 
     // The font the text is drawn in now: the font, or a smaller one that fits the width.
     Font fittedFont() const;
+    // The same for a given width.
+    Font fittedFont(double width) const;
 
     std::string displayedText() const override { return m_text; }
     Size sizeThatFits(Size size) const override;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ui;
 
 namespace {
@@ -105,6 +107,25 @@ TEST_F(ControlsTest, LabelShrinksItsFontToFitTheWidth) {
     EXPECT_GT(label.fittedFont().withSize(fitted + 1).sizeOfText(label.text()).width, 60);
     label.setMinimumFontSize(12);
     EXPECT_EQ(label.fittedFont().pointSize(), 12); // never below the minimum
+}
+
+TEST_F(ControlsTest, AShrinkingButtonTitleIsAsTallAsTheFontThatFitsItsButton) {
+    struct Case {
+        std::string title;
+        bool shrinks;
+    };
+    for (const Case& c : {Case{"Alarm", false}, Case{"A title far too long for the button", true}}) {
+        Button button(Rect(0, 0, 120, 60));
+        button.titleLabel().setFont(Font("Helvetica-Bold", 16));
+        button.titleLabel().setAdjustsFontSizeToFitWidth(true);
+        button.titleLabel().setMinimumFontSize(6);
+        button.setTitle(c.title);
+        button.layoutSubviews();
+        Font fitted = button.titleLabel().fittedFont();
+        EXPECT_EQ(fitted.pointSize() < 16, c.shrinks) << c.title;
+        EXPECT_GE(button.titleLabel().frame().height(), std::floor(fitted.lineHeight())) << c.title;
+        EXPECT_LE(fitted.sizeOfText(c.title).width, 120) << c.title;
+    }
 }
 
 TEST_F(ControlsTest, SliderTracksOnlyATouchOnItsThumb) {
