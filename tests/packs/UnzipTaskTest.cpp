@@ -1,5 +1,6 @@
 #include "packs/tasks/UnzipTask.h"
 #include "packs/tasks/TaskQueue.h"
+#include "tests/packs/UnzipOnQueue.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -17,20 +18,6 @@ using foundation::Value;
 using testing_support::ZipWriter;
 namespace fs = std::filesystem;
 
-namespace {
-
-Value unzip(const fs::path& archive, const fs::path& folder) {
-    packs::TaskQueue queue("test-general");
-    auto task = packs::UnzipTask::taskWithZipFile(archive, folder);
-    std::optional<Value> result;
-    task->setTarget(std::make_shared<int>(0), [&](const Value& value) { result = value; });
-    queue.addTask(task);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 60));
-    return result.value_or(Value("no callback"));
-}
-
-} // namespace
-
 TEST(UnzipTask, UnpacksIntoTheFolderWithNestedFolders) {
     testing_support::TemporaryDirectory folder;
     {
@@ -40,7 +27,7 @@ TEST(UnzipTask, UnpacksIntoTheFolderWithNestedFolders) {
     }
     fs::create_directories(folder.path() / "content");
     std::ofstream(folder.path() / "content" / "rain.ogg") << "old";
-    EXPECT_TRUE(unzip(folder.path() / "pack.zip", folder.path() / "content").isNull());
+    EXPECT_TRUE(packs_testing::unzipOnQueue(folder.path() / "pack.zip", folder.path() / "content").isNull());
     std::ifstream rain(folder.path() / "content" / "rain.ogg");
     std::string text;
     rain >> text;
@@ -69,7 +56,7 @@ TEST(UnzipTask, PassesOnTheErrorOfABadHostileOrMissingArchive) {
         fs::path archive = folder.path() / (std::string(c.name) + ".zip");
         c.make(archive);
         fs::path target = folder.path() / "target" / c.name;
-        Value result = unzip(archive, target);
+        Value result = packs_testing::unzipOnQueue(archive, target);
         EXPECT_THAT(result.stringValue(), testing::HasSubstr(archive.filename().string()));
         EXPECT_FALSE(fs::exists(folder.path() / "target" / "outside.txt"));
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "tools/content-server/ContentFaults.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvelle {
+
+// The project's own content server (cpp-httplib, 127.0.0.1 only, several requests at
+// once): the catalogue replies, archives, images and previews of a content tree (see
+// ContentTree), with ranges, the faults of ContentFaults, a log line per request on
+// standard error, and "/_control/requests" and "/_control/faults?set=F,..." for tests.
+class ContentServer {
+public:
+    ContentServer(std::filesystem::path root, ContentFaults faults);
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port).
+    foundation::Result<void> bind(int port);
+    // "http://127.0.0.1:<port>".
+    std::string baseUrl() const;
+    // Serves until stop() (safe from any thread, a signal handler's thread included).
+    void run();
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace orvelle

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <filesystem>
+#include <string>
+
+namespace orvelle {
+
+// The content server's tree: both catalogue replies as JSON ("catalogue/products_info.json",
+// "catalogue/packets_info.json", their links starting with the placeholder baseUrlMark that
+// the server replaces with its own address), four sound packs and the seven bonus packs as
+// deflated ZIP archives of Ogg Vorbis tracks ("archives/"), pack pictures with their "@2x"
+// forms and the top image ("images/"), and 8-second previews "trimmed_<track>" under the
+// previews folder.
+class ContentTree {
+public:
+    static constexpr const char* baseUrlMark = "{{base}}";
+    static constexpr const char* bundleIdentifier = "org.orvelle.alarm";
+
+    static foundation::Result<void> write(const std::filesystem::path& root);
+    // A stored archive of about megabytes MiB ("archives/extra.zip").
+    static foundation::Result<void> writeExtraPack(const std::filesystem::path& root, int megabytes);
+};
+
+} // namespace orvelle
