@@ -33,4 +33,13 @@ void GraphViewport::animate(double dt) {
         velocity = 0;
 }
 
+std::int32_t GraphViewport::soundEventDisplayX(double seconds) const {
+    if (!(zoom > 0))
+        return graphRect.x;
+    std::int32_t p = std::max(20, std::int32_t(seconds / zoom));
+    if (seconds + 20 * zoom > nightLength)
+        p = std::int32_t(nightLength / zoom - 20);
+    return graphRect.x + p - std::int32_t(position / zoom);
+}
+
 } // namespace orvelle

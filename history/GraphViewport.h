@@ -27,6 +27,9 @@ struct GraphViewport {
     // One frame of the fling, dt seconds: moves, slows by 4 x velocity a second, and stops
     // below 10 pixels a second.
     void animate(double dt);
+    // The screen x in pixels of a marker at seconds from the night's start; never closer than
+    // 20 pixels to either end of the night. The rectangle's left edge while zoom is not positive.
+    std::int32_t soundEventDisplayX(double seconds) const;
 };
 
 } // namespace orvelle
