@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ui {
@@ -48,6 +50,22 @@ std::optional<double> InterfaceAttributes::number(std::string_view key) const {
         return std::nullopt;
     }
     return value->doubleValue();
+}
+
+std::optional<int> InterfaceAttributes::integer(std::string_view key) const {
+    const auto* value = m_values.find(key);
+    if (!value)
+        return std::nullopt;
+    double number =
+        value->type() == foundation::Value::Type::Integer || value->type() == foundation::Value::Type::Real
+            ? value->doubleValue()
+            : 0.5;
+    if (number != std::trunc(number) || number < double(std::numeric_limits<int>::min()) ||
+        number > double(std::numeric_limits<int>::max())) {
+        fail(key, "a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
 }
 
 std::optional<bool> InterfaceAttributes::boolean(std::string_view key) const {

@@ -32,6 +32,8 @@ public:
     bool contains(std::string_view key) const { return m_values.contains(key); }
     std::optional<std::string> string(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
+    // A whole number that an int holds (a count, a tag).
+    std::optional<int> integer(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
     std::optional<Rect> rect(std::string_view key) const;
     std::optional<Point> point(std::string_view key) const;

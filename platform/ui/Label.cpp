@@ -160,8 +160,8 @@ void Label::configure(const InterfaceAttributes& attributes) {
         setTextAlignment(*alignment);
     if (auto mode = attributes.lineBreakMode("lineBreakMode"))
         setLineBreakMode(*mode);
-    if (auto lines = attributes.number("numberOfLines"))
-        setNumberOfLines(static_cast<int>(*lines));
+    if (auto lines = attributes.integer("numberOfLines"))
+        setNumberOfLines(*lines);
     if (auto adjusts = attributes.boolean("adjustsFontSizeToFitWidth"))
         setAdjustsFontSizeToFitWidth(*adjusts);
     if (auto size = attributes.number("minimumFontSize"))

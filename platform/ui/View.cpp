@@ -557,8 +557,8 @@ void View::configure(const InterfaceAttributes& attributes) {
         setExclusiveTouch(*exclusive);
     if (auto multiple = attributes.boolean("multipleTouchEnabled"))
         setMultipleTouchEnabled(*multiple);
-    if (auto tag = attributes.number("tag"))
-        setTag(static_cast<int>(*tag));
+    if (auto tag = attributes.integer("tag"))
+        setTag(*tag);
     if (auto mask = attributes.autoresizingMask("autoresizingMask"))
         setAutoresizingMask(*mask);
     if (auto mode = attributes.contentMode("contentMode"))

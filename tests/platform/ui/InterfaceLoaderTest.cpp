@@ -112,6 +112,13 @@ TEST(InterfaceLoaderTest, MistakesInAFileAreErrorsThatNameThem) {
              Case{R"({"objects": [{"class": "View", "frame": [1, 2, 3]}]})",
                   "\"frame\" is not [x, y, width, height]"},
              Case{R"({"objects": [{"class": "Label", "textColor": "mauve"}]})", "not a colour name"},
+             Case{R"({"objects": [{"class": "Label", "numberOfLines": 7777777777}]})",
+                  "\"numberOfLines\" is not a whole number"},
+             Case{R"({"objects": [{"class": "Label", "numberOfLines": -1e300}]})",
+                  "\"numberOfLines\" is not a whole number"},
+             Case{R"({"objects": [{"class": "Label", "numberOfLines": 2.5}]})",
+                  "\"numberOfLines\" is not a whole number"},
+             Case{R"({"objects": [{"class": "View", "tag": 1e20}]})", "\"tag\" is not a whole number"},
          }) {
         auto objects = InterfaceLoader::loadFromText(text, &owner, "broken");
         ASSERT_FALSE(objects) << text;
