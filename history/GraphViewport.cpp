@@ -15,6 +15,11 @@ void GraphViewport::updateMaxZoom(std::int32_t phaseCount, std::int32_t motionCo
     zoom = maxZoom = double(std::max(3600, length)) / double(graphRect.w);
 }
 
+void GraphViewport::openNight(std::int32_t phaseCount, std::int32_t motionCount) {
+    updateMaxZoom(phaseCount, motionCount);
+    setPos(position, true);
+}
+
 void GraphViewport::setPos(double seconds, bool clamp) {
     position = seconds;
     if (!clamp)

@@ -21,6 +21,9 @@ struct GraphViewport {
     // zoom and maxZoom show at least an hour across the rectangle. The same length keeps
     // the zoom. Nothing while the rectangle has no width.
     void updateMaxZoom(std::int32_t phaseCount, std::int32_t motionCount);
+    // A newly loaded night: updateMaxZoom, then the position clamped to the night, so that a
+    // shorter night never opens on an empty window.
+    void openNight(std::int32_t phaseCount, std::int32_t motionCount);
     // Moves the left edge to seconds; with clamp, not past the point where the night's end
     // reaches the right edge, and not before the night's start.
     void setPos(double seconds, bool clamp);

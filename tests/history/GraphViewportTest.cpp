@@ -45,6 +45,21 @@ TEST(GraphViewportTest, SameLengthKeepsTheZoomAndNoWidthChangesNothing) {
     EXPECT_EQ(empty.nightLength, 0);
 }
 
+TEST(GraphViewportTest, AShorterNightOpensWithinItself) {
+    GraphViewport view = viewport(1000);
+    view.openNight(0, 36000);
+    view.zoom = 1;
+    view.setPos(30000, true);
+    view.openNight(0, 7200);
+    EXPECT_DOUBLE_EQ(view.zoom, 7.2);
+    EXPECT_EQ(view.position, 0);
+    view.zoom = 1;
+    view.setPos(5000, true);
+    view.openNight(7200, 0); // the same length keeps zoom and position
+    EXPECT_EQ(view.zoom, 1);
+    EXPECT_EQ(view.position, 5000);
+}
+
 TEST(GraphViewportTest, ClampedPositionKeepsTheNightInTheWindow) {
     GraphViewport view = viewport(1000);
     view.updateMaxZoom(0, 20000);
