@@ -1,6 +1,6 @@
 #include "engine/EREvents.h"
 
-#include "engine/EngineAssert.h"
+#include "platform/foundation/Check.h"
 
 namespace orvelle {
 
@@ -21,8 +21,8 @@ void configEvent(std::int32_t mask, std::int32_t size) {
     int index = 0;
     while (index < EREventCount && (1 << index) != mask)
         ++index;
-    engineAssert(index < EREventCount, "configEvent takes a single event bit 1 ... 128");
-    engineAssert(size >= 0, "configEvent takes a byte count of 0 or more");
+    ORVELLE_CHECK(index < EREventCount, "Pass configEvent a single event bit, 1 ... 128.");
+    ORVELLE_CHECK(size >= 0, "Pass configEvent a byte count of 0 or more.");
     EREvents[index].size = size;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/DataFile.h"
-#include "engine/EngineAssert.h"
 #include "engine/EventRecorder.h"
 #include "engine/ProcessingState.h"
+#include "platform/foundation/Check.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,8 +44,8 @@ public:
 };
 
 inline EngineContext& EngineContext::of(EventRecorder& recorder) {
-    engineAssert(recorder.context() != nullptr,
-                 "processing functions run on the EventRecorder of an EngineContext");
+    ORVELLE_CHECK(recorder.context() != nullptr,
+                  "Run processing functions only on the EventRecorder of an EngineContext.");
     return *recorder.context();
 }
 

@@ -1,6 +1,6 @@
 #include "engine/EventRecorder.h"
 
-#include "engine/EngineAssert.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 
 namespace orvelle {
@@ -14,7 +14,7 @@ void EventRecorder::configProcess(int index, ProcessFunction process, void* user
     target.userData = userData;
     target.counter = 0;
     if (EventInfo* info = getEventInfoForMask(eventMask)) {
-        engineAssert(window >= 1, "configProcess: a single-kind slot needs a window of 1 or more");
+        ORVELLE_CHECK(window >= 1, "Give a single-kind slot of configProcess a window of 1 or more.");
         target.eventInfo = info;
         target.window = window;
         target.hop = hop;
@@ -64,12 +64,12 @@ void EventRecorder::reset() {
 }
 
 ProcessInfo& EventRecorder::slot(int index) {
-    engineAssert(index >= 0 && index < SlotCount, "EventRecorder: slot index must be 0 ... 8");
+    ORVELLE_CHECK(index >= 0 && index < SlotCount, "Use an EventRecorder slot index of 0 ... 8.");
     return m_slots[std::size_t(index)];
 }
 
 const ProcessInfo& EventRecorder::slot(int index) const {
-    engineAssert(index >= 0 && index < SlotCount, "EventRecorder: slot index must be 0 ... 8");
+    ORVELLE_CHECK(index >= 0 && index < SlotCount, "Use an EventRecorder slot index of 0 ... 8.");
     return m_slots[std::size_t(index)];
 }
 

@@ -1,6 +1,6 @@
-#include "engine/EngineAssert.h"
 #include "engine/EngineContext.h"
 #include "engine/ProcessingFunctions.h"
+#include "platform/foundation/Check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,7 @@ void resetAccelerometer(EngineContext& engine, std::int32_t averagingLength, dou
 
 void processData(EngineContext& engine, double x, double y, double z) {
     ProcessingState& state = engine.processing;
-    engineAssert(state.sampleRings[0].capacity() > 0, "processData: call resetAccelerometer first");
+    ORVELLE_CHECK(state.sampleRings[0].capacity() > 0, "Call resetAccelerometer before processData.");
     const double sample[3] = {x, y, z};
     double averaged[3];
     for (std::size_t axis = 0; axis < 3; ++axis) {

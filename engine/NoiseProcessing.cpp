@@ -1,5 +1,4 @@
 #include "engine/DataFile.h"
-#include "engine/EngineAssert.h"
 #include "engine/EngineContext.h"
 #include "engine/ProcessingFunctions.h"
 

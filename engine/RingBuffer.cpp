@@ -1,6 +1,6 @@
 #include "engine/RingBuffer.h"
 
-#include "engine/EngineAssert.h"
+#include "platform/foundation/Check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 namespace orvelle {
 
 void RingBuffer::alloc(std::int32_t elementSize, std::int32_t capacity) {
-    engineAssert(elementSize >= 0 && capacity >= 0, "RingBuffer::alloc takes sizes of 0 or more");
+    ORVELLE_CHECK(elementSize >= 0 && capacity >= 0, "Give RingBuffer::alloc sizes of 0 or more.");
     std::size_t bytes = std::size_t(elementSize) * std::size_t(capacity);
     if (bytes == byteSize())
         return;

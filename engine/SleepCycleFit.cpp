@@ -1,6 +1,6 @@
 #include "engine/SleepCycleFit.h"
 
-#include "engine/EngineAssert.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -90,8 +90,8 @@ void calcSleepStats(SleepStats& stats, std::span<double> values, std::optional<d
 
 void updateStats(const std::int32_t* sums, std::int32_t bucketCount, SleepStats& stats,
                  std::int32_t cycleCount, double penalty) {
-    engineAssert(cycleCount >= 0 && cycleCount <= SleepStats::MaxCycles,
-                 "updateStats scores 0 ... 55 cycles");
+    ORVELLE_CHECK(cycleCount >= 0 && cycleCount <= SleepStats::MaxCycles,
+                  "Give updateStats 0 ... 55 cycles.");
     double total = 0;
     std::int32_t boundary = 0;
     for (std::int32_t i = 0; i < cycleCount; ++i) {

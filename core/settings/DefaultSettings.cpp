@@ -2,11 +2,11 @@
 
 #include "core/localization/KRLocalization.h"
 #include "core/settings/SettingsData.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <cmath>
 
@@ -74,7 +74,8 @@ void DefaultSettings::initDefaultData(Dictionary& data, const std::vector<std::i
 
 void DefaultSettings::initDefaultData(Dictionary& data, const std::vector<std::int64_t>& validModes,
                                       const Device& device) {
-    assert(!validModes.empty() && "the application's valid alarm modes must be built before the defaults");
+    ORVELLE_CHECK(!validModes.empty(),
+                  "Build the application's valid alarm modes before the default settings.");
     bool usUnits = prefersUsUnits(device.firstPreferredLanguage);
 
     setDefault(data, "AccelerometerAvgLenght", 1.0);

@@ -20,7 +20,6 @@
 #include "platform/media/OutputVolume.h"
 
 #include <algorithm>
-#include <cassert>
 #include <system_error>
 
 namespace orvelle {

@@ -1,11 +1,12 @@
 #include "platform/foundation/Digest.h"
 
+#include "platform/foundation/Check.h"
+
 #include <fmt/format.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +96,8 @@ std::string Digest::base64Encode(std::span<const std::uint8_t> bytes) {
         written += std::size_t(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
                                                bytes.data() + offset, int(count)));
     }
-    assert(written == out.size() && "EVP_EncodeBlock wrote an unexpected length");
+    ORVELLE_CHECK(written == out.size(),
+                  "Size the Base64 output as EVP_EncodeBlock writes it: 4 bytes for every 3.");
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
 
-#include <cassert>
 #include <utility>
 #include <variant>
 
@@ -34,7 +34,7 @@ public:
     }
 
     const Error& error() const {
-        assert(!has_value() && "Result::error() called on a value: check has_value() first");
+        ORVELLE_CHECK(!has_value(), "Check has_value() before calling Result::error().");
         return std::get<1>(m_state);
     }
 
@@ -60,7 +60,7 @@ public:
     bool has_value() const { return !m_failed; }
     explicit operator bool() const { return has_value(); }
     const Error& error() const {
-        assert(m_failed && "Result::error() called on success: check has_value() first");
+        ORVELLE_CHECK(m_failed, "Check has_value() before calling Result::error().");
         return m_error;
     }
 

@@ -1,8 +1,9 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/Check.h"
+
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cmath>
 #include <condition_variable>
 
@@ -170,7 +171,8 @@ bool RunLoop::performAndWait(Task task) {
 }
 
 Timer RunLoop::schedule(double delay, Task task, std::optional<double> interval) {
-    assert((!interval || *interval > 0) && "RunLoop::schedule: a repeating timer needs a positive interval");
+    ORVELLE_CHECK(!interval || *interval > 0,
+                  "Give a repeating timer of RunLoop::schedule a positive interval.");
     auto entry = std::make_shared<TimerEntry>();
     entry->interval = interval;
     entry->task = std::make_shared<Task>(std::move(task));
@@ -300,7 +302,8 @@ bool RunLoop::dispatchEventSource() {
 }
 
 void RunLoop::enterRun() {
-    assert(std::this_thread::get_id() == m_threadId && "a run loop runs only on its own thread");
+    ORVELLE_CHECK(std::this_thread::get_id() == m_threadId,
+                  "Run a run loop only on the thread that made it.");
     followSharedClock();
     std::lock_guard lock(m_mutex);
     if (m_runDepth++ == 0)

@@ -1,7 +1,8 @@
 #include "platform/foundation/SimulatedClock.h"
 
+#include "platform/foundation/Check.h"
+
 #include <algorithm>
-#include <cassert>
 
 namespace foundation {
 
@@ -49,7 +50,7 @@ public:
 
     void deactivate() override {
         std::lock_guard lock(m_clock->m_mutex);
-        assert(m_activations > 0 && "ClockWaiter::deactivate() without activate()");
+        ORVELLE_CHECK(m_activations > 0, "Call ClockWaiter::activate() before each deactivate().");
         --m_activations;
         m_clock->moveTimeIfIdle();
     }
@@ -81,8 +82,8 @@ private:
 SimulatedClock::SimulatedClock(double startAbsoluteTime) : m_wallOffset(startAbsoluteTime) {}
 
 SimulatedClock::~SimulatedClock() {
-    assert(m_waiters.empty() &&
-           "SimulatedClock destroyed while waiters exist: destroy threads and loops first");
+    ORVELLE_CHECK(m_waiters.empty(),
+                  "Destroy the threads and run loops that wait on a SimulatedClock before the clock.");
 }
 
 double SimulatedClock::now() const {

@@ -1,15 +1,15 @@
 #include "platform/media/Mixer.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/media/MixerVoice.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 
 namespace media {
 
 Mixer::Mixer(int sampleRate, int channels) : m_sampleRate(sampleRate), m_channels(channels) {
-    assert(sampleRate > 0 && channels > 0 && "Mixer needs a positive rate and channel count");
+    ORVELLE_CHECK(sampleRate > 0 && channels > 0, "Give the Mixer a positive rate and channel count.");
 }
 
 Mixer::~Mixer() = default;

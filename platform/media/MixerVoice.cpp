@@ -1,21 +1,21 @@
 #include "platform/media/MixerVoice.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/media/StreamFeed.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace media {
 
 std::shared_ptr<MixerVoice> MixerVoice::withBuffer(std::shared_ptr<const PcmBuffer> buffer) {
-    assert(buffer && "MixerVoice::withBuffer needs a buffer");
+    ORVELLE_CHECK(buffer, "Pass MixerVoice::withBuffer a buffer.");
     std::shared_ptr<MixerVoice> voice(new MixerVoice);
     voice->m_buffer = std::move(buffer);
     return voice;
 }
 
 std::shared_ptr<MixerVoice> MixerVoice::withStream(std::unique_ptr<StreamFeed> feed) {
-    assert(feed && "MixerVoice::withStream needs a feed");
+    ORVELLE_CHECK(feed, "Pass MixerVoice::withStream a feed.");
     std::shared_ptr<MixerVoice> voice(new MixerVoice);
     voice->m_feed = std::move(feed);
     return voice;

@@ -1,6 +1,6 @@
 #include "platform/media/Resampler.h"
 
-#include <cassert>
+#include "platform/foundation/Check.h"
 
 namespace media {
 
@@ -8,8 +8,8 @@ Resampler::Resampler(int inputRate, int inputChannels, int outputRate, int outpu
     : m_inputChannels(inputChannels), m_outputChannels(outputChannels),
       m_step(double(inputRate) / outputRate), m_previous(std::size_t(outputChannels)),
       m_current(std::size_t(outputChannels)) {
-    assert(inputRate > 0 && outputRate > 0 && inputChannels > 0 && outputChannels > 0 &&
-           "Resampler needs positive rates and channel counts");
+    ORVELLE_CHECK(inputRate > 0 && outputRate > 0 && inputChannels > 0 && outputChannels > 0,
+                  "Give the Resampler positive rates and channel counts.");
 }
 
 void Resampler::convertChannels(const float* frame, float* converted) const {

@@ -1,12 +1,12 @@
 #include "platform/net/CurlTransfer.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Text.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <strings.h>
@@ -47,7 +47,7 @@ void CurlTransfer::initialiseLibrary() {
 }
 
 Result<std::unique_ptr<CurlTransfer>> CurlTransfer::make(HttpRequest request) {
-    assert(request.timeout > 0 && "HttpRequest::timeout must be positive");
+    ORVELLE_CHECK(request.timeout > 0, "Give the HttpRequest a positive timeout.");
     initialiseLibrary();
     std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
     if (!transfer->m_handle)

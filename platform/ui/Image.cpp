@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/JpegCodec.h"
@@ -9,7 +10,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -104,8 +104,8 @@ Image::~Image() {
 }
 
 std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
-    assert(cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
-           "Image::adopt takes ARGB32 surfaces");
+    ORVELLE_CHECK(cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32,
+                  "Hand Image::adopt an ARGB32 image surface.");
     return std::make_shared<Image>(Private{}, surface, scale);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Screen.h"
 
-#include <cassert>
+#include "platform/foundation/Check.h"
 
 namespace ui {
 
@@ -10,7 +10,7 @@ Screen& Screen::main() {
 }
 
 void Screen::setScale(double scale) {
-    assert((scale == 1 || scale == 2) && "Screen::setScale: the scale is 1 or 2");
+    ORVELLE_CHECK(scale == 1 || scale == 2, "Set the screen's scale to 1 or 2.");
     m_scale = scale;
 }
 

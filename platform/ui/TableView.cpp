@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/InterfaceAttributes.h"
 #include "platform/ui/Label.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/TableViewDelegate.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace ui {
@@ -392,7 +392,8 @@ void TableView::configureCellForTable(TableViewCell& cell, IndexPath path) {
 
 std::shared_ptr<TableViewCell> TableView::makeCell(IndexPath path) {
     auto cell = m_dataSource->cellForRow(*this, path);
-    assert(cell && "TableViewDataSource::cellForRow must answer a cell (dequeued or new)");
+    ORVELLE_CHECK(cell,
+                  "Answer a cell (dequeued or new) from TableViewDataSource::cellForRow for every row.");
     configureCellForTable(*cell, path);
     cell->setEditingStyle(editingStyleFor(path));
     cell->setEditing(m_editing, false);

@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -12,7 +13,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace ui {
@@ -271,7 +271,7 @@ void View::addSubview(std::shared_ptr<View> view) {
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
-    assert(view && view.get() != this && "View::insertSubview: a view cannot be its own subview");
+    ORVELLE_CHECK(view && view.get() != this, "Pass View::insertSubview a view other than the view itself.");
     attach(std::move(view), index);
 }
 
