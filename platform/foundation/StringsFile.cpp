@@ -1,12 +1,10 @@
 #include "platform/foundation/StringsFile.h"
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Utf8.h"
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,34 +33,20 @@ bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-Result<std::u32string> decodeUtf8(std::span<const std::uint8_t> bytes) {
+Result<std::u32string> decodeUtf8Text(std::span<const std::uint8_t> bytes) {
+    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::u32string text;
     text.reserve(bytes.size());
     int line = 1;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            if (lead == '\n' || (lead == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-                ++line;
-            text.push_back(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || lead > 0xF4 || i + length > bytes.size())
+    while (!rest.empty()) {
+        auto character = decodeUtf8(rest);
+        if (!character)
             return lineError(line, "invalid UTF-8");
-        char32_t c = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return lineError(line, "invalid UTF-8");
-            c = (c << 6) | (bytes[i + k] & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < smallest[length] || c > 0x10FFFF || isSurrogate(c))
-            return lineError(line, "invalid UTF-8");
+        char32_t c = character->codePoint;
+        if (c == U'\n' || (c == U'\r' && (rest.size() < 2 || rest[1] != '\n')))
+            ++line;
         text.push_back(c);
-        i += length;
+        rest.remove_prefix(character->length);
     }
     return text;
 }
@@ -97,12 +81,12 @@ Result<std::u32string> decodeUtf16(std::span<const std::uint8_t> bytes, bool big
 
 Result<std::u32string> decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-        return decodeUtf8(bytes.subspan(3));
+        return decodeUtf8Text(bytes.subspan(3));
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
         return decodeUtf16(bytes.subspan(2), false);
     if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
         return decodeUtf16(bytes.subspan(2), true);
-    return decodeUtf8(bytes);
+    return decodeUtf8Text(bytes);
 }
 
 bool isUnquotedCharacter(char32_t c) {
@@ -346,13 +330,10 @@ Result<Dictionary> StringsFile::parse(std::span<const std::uint8_t> bytes) {
 }
 
 Result<Dictionary> StringsFile::read(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return Error::fromErrno(fmt::format("read strings table {}", path.string()), errno);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad())
-        return Error::fromErrno(fmt::format("read strings table {}", path.string()), errno);
-    auto table = parse(bytes);
+    auto bytes = File::read(path, maximumFileSize);
+    if (!bytes)
+        return bytes.error();
+    auto table = parse(*bytes);
     if (!table)
         return table.error().withContext(fmt::format("read strings table {}", path.string()));
     return table;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -22,7 +23,10 @@ public:
     // The pairs in the order their keys first appear; a key given twice keeps its first
     // place and its last value. Malformed text gives an Error naming the line.
     static Result<Dictionary> parse(std::span<const std::uint8_t> bytes);
-    // Reads and parses the file at path; the error names the file.
+    // The largest table read: far beyond any program's texts.
+    static constexpr std::size_t maximumFileSize = 16u << 20;
+    // Reads (at most maximumFileSize bytes) and parses the file at path; the error names
+    // the file.
     static Result<Dictionary> read(const std::filesystem::path& path);
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -149,8 +150,15 @@ TEST(StringsFile, ReadNamesTheFileInErrors) {
 
     auto missing = StringsFile::read(folder.path() / "None.strings");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error().message(), "read strings table " + (folder.path() / "None.strings").string() +
-                                             ": No such file or directory");
+    EXPECT_EQ(missing.error().message(),
+              "open " + (folder.path() / "None.strings").string() + ": No such file or directory");
+
+    // A table is read whole, within a bound.
+    std::filesystem::resize_file(path, StringsFile::maximumFileSize + 1);
+    auto huge = StringsFile::read(path);
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_NE(huge.error().message().find("larger than the limit"), std::string::npos)
+        << huge.error().message();
 }
 
 } // namespace
