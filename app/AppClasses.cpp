@@ -3,6 +3,8 @@
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/seams/StandInScreens.h"
+#include "app/settings/OptionsViewController.h"
+#include "app/settings/SettingsViewController.h"
 #include "app/tabs/TabBarViewController.h"
 #include "app/utils/EmptyNewsViewController.h"
 #include "app/utils/SpyView.h"
@@ -26,9 +28,10 @@ void registerApplicationClasses() {
         "AlarmClockViewController", [] { return std::make_shared<StandInAlarmClockViewController>(); });
     ControllerRegistry::registerControllerClass(
         "MusicShopViewController", [] { return std::make_shared<StandInMusicShopViewController>(); });
-    ControllerRegistry::registerControllerClass("SettingsViewController", [] {
-        return std::make_shared<StandInScreen>("SettingsViewController", "Settings");
-    });
+    ControllerRegistry::registerControllerClass("SettingsViewController",
+                                                [] { return std::make_shared<SettingsViewController>(); });
+    ControllerRegistry::registerControllerClass("OptionsViewController",
+                                                [] { return std::make_shared<OptionsViewController>(); });
     ControllerRegistry::registerControllerClass("StatisticsViewController", [] {
         return std::make_shared<StandInScreen>("StatisticsViewController", "Statistics");
     });

@@ -306,5 +306,30 @@ int main(int argc, char** argv) {
     for (const auto& picture : pictures)
         if (!write(folder, picture))
             return 1;
+
+    // The options list's row icons: a rounded tile, each in its own hue.
+    struct Icon {
+        const char* name;
+        double red, green, blue;
+    };
+    const Icon icons[] = {
+        {"icon_alarmmode", 0.29, 0.49, 0.67},  {"icon_sensivity", 0.36, 0.62, 0.42},
+        {"icon_trash", 0.78, 0.30, 0.28},      {"icon_24time", 0.45, 0.40, 0.70},
+        {"icon_tsound", 0.85, 0.58, 0.20},     {"icon_weather", 0.25, 0.65, 0.85},
+        {"icon_w_settings", 0.35, 0.55, 0.75}, {"icon_autopost", 0.23, 0.35, 0.60},
+        {"icon_special", 0.90, 0.45, 0.55},
+    };
+    for (const Icon& icon : icons) {
+        Picture picture{icon.name, "png", 30, 30, [&icon](cairo_t* cairo, double width, double height) {
+                            roundedRectangle(cairo, 1, 1, width - 2, height - 2, 6);
+                            cairo_set_source_rgb(cairo, icon.red, icon.green, icon.blue);
+                            cairo_fill(cairo);
+                            cairo_set_source_rgb(cairo, 1, 1, 1);
+                            cairo_arc(cairo, width / 2, height / 2, width / 5, 0, 2 * M_PI);
+                            cairo_fill(cairo);
+                        }};
+        if (!write(folder, picture))
+            return 1;
+    }
     return 0;
 }

@@ -1,0 +1,164 @@
+#include "app/settings/OptionsViewController.h"
+
+#include "app/controls/UICustomSwitch.h"
+#include "core/settings/SettingsData.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/app/settings/SettingsFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvelle::DataSource;
+using orvelle::OptionsViewController;
+
+class OptionsViewControllerTest : public settings_testing::SettingsFixture {
+protected:
+    std::shared_ptr<OptionsViewController> options;
+
+    void open() {
+        options = std::make_shared<OptionsViewController>();
+        show(options);
+    }
+    ui::TableViewCell& cell(int row) {
+        ui::TableViewCell* found = options->optionsTableView()->cellForRow({0, row});
+        EXPECT_NE(found, nullptr) << row;
+        return *found;
+    }
+    void tapRow(int row) {
+        driver.tap(cell(row));
+        driver.finishAnimations();
+    }
+    bool stored(const char* key) { return DataSource::data().boolForKey(key); }
+};
+
+TEST_F(OptionsViewControllerTest, ShowsTheNineRowsWithTheirTextsAndAccessories) {
+    open();
+    struct Row {
+        const char* text;
+        ui::TableViewCellAccessory accessory;
+        const char* switchName;
+    };
+    using enum ui::TableViewCellAccessory;
+    const Row rows[] = {
+        {"Alarm mode", DisclosureIndicator, ""},
+        {"Sensitivity", DisclosureIndicator, ""},
+        {"Clear history", None, ""},
+        {"24-hour clock", None, "swcClock24Mode"},
+        {"Tap sounds", None, "swcTapSounds"},
+        {"Weather", None, "swcWeather"},
+        {"Weather units", DisclosureIndicator, ""},
+        {"Post bedtime and wake-up automatically", None, "swcFacebookAutopost"},
+        {"Offers and news", None, ""},
+    };
+    ASSERT_EQ(options->optionsList().size(), std::size(rows));
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const Row& row = rows[i];
+        ui::TableViewCell& shown = cell(i);
+        EXPECT_EQ(shown.textLabel().text(), row.text);
+        EXPECT_EQ(shown.accessoryType(), row.accessory) << row.text;
+        if (*row.switchName)
+            EXPECT_EQ(shown.accessoryView().get(), options->switchNamed(row.switchName)) << row.text;
+        else
+            EXPECT_EQ(shown.accessoryView(), nullptr) << row.text;
+    }
+    EXPECT_EQ(options->optionsTableView()->rectForRow({0, 1}).y(), OptionsViewController::rowHeight);
+}
+
+TEST_F(OptionsViewControllerTest, SwitchRowsFlipAndStoreTheirSettings) {
+    DataSource::data().setObject("Clocks24hMode", false);
+    DataSource::data().setObject("TouchSounds", true);
+    open();
+    struct Case {
+        int row;
+        const char* switchName;
+        const char* key;
+    };
+    for (const Case& c :
+         {Case{3, "swcClock24Mode", "Clocks24hMode"}, Case{4, "swcTapSounds", "TouchSounds"}}) {
+        bool before = stored(c.key);
+        EXPECT_EQ(options->switchNamed(c.switchName)->isOn(), before) << c.key;
+        tapRow(c.row);
+        EXPECT_EQ(stored(c.key), !before) << c.key;
+        EXPECT_EQ(options->switchNamed(c.switchName)->isOn(), !before) << c.key;
+        tapRow(c.row);
+        EXPECT_EQ(stored(c.key), before) << c.key;
+    }
+}
+
+TEST_F(OptionsViewControllerTest, WeatherSwitchWithLocationRefusedSnapsBackAndExplains) {
+    DataSource::data().setObject("LocationStatusDisabledByUser", true);
+    DataSource::data().setObject("WeatherAvailable", true);
+    open();
+    EXPECT_FALSE(options->switchNamed("swcWeather")->isOn()); // refused wins over the stored value
+    tapRow(5);
+    EXPECT_FALSE(options->switchNamed("swcWeather")->isOn());
+    EXPECT_TRUE(stored("WeatherAvailable"));
+    ui::AlertView* alert = ui::AlertView::visibleAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_NE(alert->message().find("location"), std::string::npos);
+    EXPECT_EQ(alert->buttonTitle(0), "OK");
+}
+
+TEST_F(OptionsViewControllerTest, FacebookRowSignedOutLeavesTheSwitchOff) {
+    DataSource::data().setObject("FBAutoPostAvailable", true);
+    open();
+    EXPECT_FALSE(options->switchNamed("swcFacebookAutopost")->isOn());
+    tapRow(7);
+    EXPECT_FALSE(options->switchNamed("swcFacebookAutopost")->isOn());
+    EXPECT_TRUE(stored("FBAutoPostAvailable"));
+}
+
+TEST_F(OptionsViewControllerTest, TheWeatherSwitchFollowsStoredValuesOnAppearanceAndOnReturn) {
+    DataSource::data().setObject("WeatherAvailable", false);
+    open();
+    EXPECT_FALSE(options->switchNamed("swcWeather")->isOn());
+    // Refused location found on return to the foreground turns it off again.
+    DataSource::data().setObject("WeatherAvailable", true);
+    options->beginAppearance(true, false);
+    options->endAppearance(true, false);
+    EXPECT_TRUE(options->switchNamed("swcWeather")->isOn());
+    DataSource::data().setObject("LocationStatusDisabledByUser", true);
+    foundation::NotificationCenter::defaultCenter().post("UIApplicationDidBecomeActiveNotification");
+    EXPECT_FALSE(options->switchNamed("swcWeather")->isOn());
+}
+
+TEST_F(OptionsViewControllerTest, ClearingTheHistoryKeepsNightsOnCancelAndEmptiesStatOnClear) {
+    namespace fs = std::filesystem;
+    fs::path stat = DataSource::applicationDocumentsDirectory() / "stat";
+    fs::create_directories(stat / "1700000000");
+    std::ofstream(stat / "1700000000" / "log.bin") << "night";
+    fs::path outside = home.path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "kept.txt") << "kept";
+    fs::create_directory_symlink(outside, stat / "linked");
+    open();
+
+    struct Case {
+        const char* button;
+        bool nightKept;
+    };
+    for (const Case& c : {Case{"Cancel", true}, Case{"Clear", false}}) {
+        tapRow(2);
+        ASSERT_NE(options->clearSheet(), nullptr);
+        EXPECT_EQ(options->clearSheet()->buttonTitle(0), "Clear");
+        ui::View* button = driver.findByText(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        driver.tap(*button);
+        driver.finishAnimations();
+        EXPECT_EQ(fs::exists(stat / "1700000000" / "log.bin"), c.nightKept) << c.button;
+    }
+    EXPECT_TRUE(fs::is_directory(stat));
+    EXPECT_TRUE(fs::is_empty(stat));
+    EXPECT_TRUE(fs::exists(outside / "kept.txt"));
+}
+
+} // namespace
