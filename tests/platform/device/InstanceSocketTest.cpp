@@ -181,7 +181,8 @@ TEST(InstanceSocketTest, AnotherUsersConnectionIsRefused) {
         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             ::_exit(3);
-        [[maybe_unused]] auto written = ::write(fd, line, sizeof(line) - 1);
+        // The server may answer and close before the line is written: no SIGPIPE for that.
+        [[maybe_unused]] auto written = ::send(fd, line, sizeof(line) - 1, MSG_NOSIGNAL);
         char reply[64] = {};
         ssize_t got = ::read(fd, reply, sizeof(reply) - 1);
         ::_exit(got == ssize_t(sizeof(refused) - 1) && std::memcmp(reply, refused, sizeof(refused) - 1) == 0
