@@ -32,6 +32,8 @@ public:
     static void registerInterfaceClass();
 
     bool isOn() const { return m_on; }
+    std::string_view kind() const override { return "switch"; }
+    std::optional<bool> switchState() const override { return m_on; }
     // Sets the state and moves the thumb to its end at once; sends no event.
     void setOn(bool on, bool animated = false);
 

@@ -11,10 +11,13 @@
 #include "platform/ui/WindowBackend.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -91,6 +94,45 @@ private:
     std::thread m_thread;
 };
 
+// Takes the window's input about every 20 ms of real time, for a main loop that waits in a
+// simulated clock: a thread of its own that reads no clock posts the taking to the loop.
+class Application::InputPoller {
+public:
+    explicit InputPoller(Application& application) : m_loop(foundation::RunLoop::mainShared()) {
+        m_thread = std::thread([this, &application] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stopping) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(20));
+                if (m_stopping || m_pending->exchange(true))
+                    continue;
+                m_loop->post([&application, pending = m_pending] {
+                    pending->store(false);
+                    if (Application::shared() == &application)
+                        application.takeInput();
+                });
+            }
+        });
+    }
+    ~InputPoller() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    InputPoller(const InputPoller&) = delete;
+    InputPoller& operator=(const InputPoller&) = delete;
+
+private:
+    std::shared_ptr<foundation::RunLoop> m_loop;
+    std::shared_ptr<std::atomic<bool>> m_pending = std::make_shared<std::atomic<bool>>(false);
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 Application::Options Application::optionsFromEnvironment() {
     Options options;
     if (const char* display = std::getenv("ORVELLE_DISPLAY"); display && *display)
@@ -148,11 +190,12 @@ int Application::run(ApplicationDelegate& delegate, const Options& options,
     });
 
     auto& loop = foundation::RunLoop::main();
-    m_source = m_backend->eventSource([this] {
-        for (const auto& event : m_backend->takeEvents())
-            handle(event);
-    });
+    if (!options.pollInput)
+        m_source = m_backend->eventSource([this] { takeInput(); });
     std::unique_ptr<foundation::RunLoop::Source> keepRunning;
+    std::unique_ptr<InputPoller> poller;
+    if (options.pollInput)
+        poller = std::make_unique<InputPoller>(*this);
     if (m_source)
         loop.setEventSource(m_source);
     else
@@ -166,6 +209,7 @@ int Application::run(ApplicationDelegate& delegate, const Options& options,
     loop.run();
 
     loop.setEventSource(nullptr);
+    poller.reset();
     keepRunning.reset();
     m_signals.reset();
     m_window->setFrameRequestHandler({});
@@ -173,6 +217,13 @@ int Application::run(ApplicationDelegate& delegate, const Options& options,
     m_source.reset();
     runningApplication = nullptr;
     return 0;
+}
+
+void Application::takeInput() {
+    if (!m_backend)
+        return;
+    for (const auto& event : m_backend->takeEvents())
+        handle(event);
 }
 
 void Application::terminate() {

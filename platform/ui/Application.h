@@ -35,6 +35,9 @@ public:
         // A URL the program was started with: in the launch options, and handed to the
         // delegate's applicationOpenURL right after its launch.
         std::string url;
+        // The main loop waits in the clock (a simulated one) rather than in the window's
+        // queue, and the window's input is taken about every 20 ms of real time.
+        bool pollInput = false;
     };
     // The defaults, with $ORVELLE_DISPLAY ("sdl", "headless"), $ORVELLE_SCALE (1, 2) and
     // $ORVELLE_WINDOW_SIZE ("1024x768") when set.
@@ -79,6 +82,8 @@ public:
 
 private:
     class SignalWatcher;
+    class InputPoller;
+    void takeInput();
     void handle(const InputEvent& event);
     void becomeActive();
     void resignActive();

@@ -20,6 +20,7 @@ class Label;
 // shrinking to fit, shadow offset) and the image view are the button's own subviews.
 class Button : public Control {
 public:
+    std::string_view kind() const override { return "button"; }
     Button();
     explicit Button(const Rect& frame);
 

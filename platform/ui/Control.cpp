@@ -49,8 +49,16 @@ unsigned Control::state() const {
     return state;
 }
 
-void Control::addAction(unsigned events, Action action) {
-    m_targets.push_back({events, std::move(action)});
+void Control::addAction(unsigned events, Action action, std::string name) {
+    m_targets.push_back({events, std::move(action), std::move(name)});
+}
+
+std::vector<std::string> Control::actionNames() const {
+    std::vector<std::string> names;
+    for (const auto& target : m_targets)
+        if (!target.name.empty())
+            names.push_back(target.name);
+    return names;
 }
 
 void Control::removeAllActions() {

@@ -53,8 +53,11 @@ public:
     // The current state as ControlState flags.
     unsigned state() const;
 
-    // Runs action for each of the events (an or of ControlEvent) from now on.
-    void addAction(unsigned events, Action action);
+    // Runs action for each of the events (an or of ControlEvent) from now on; name is the
+    // action's name when an interface file connected it.
+    void addAction(unsigned events, Action action, std::string name = {});
+    // The names of the connected actions, in the order they were added.
+    std::vector<std::string> actionNames() const;
     void removeAllActions();
     // Runs the actions of the events, in the order they were added.
     void sendActionsForControlEvents(unsigned events);
@@ -84,6 +87,7 @@ private:
     struct Target {
         unsigned events;
         Action action;
+        std::string name;
     };
     std::vector<Target> m_targets;
     bool m_enabled = true;

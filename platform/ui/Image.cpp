@@ -187,6 +187,7 @@ std::shared_ptr<Image> Image::named(std::string_view name, double screenScale) {
             return nullptr;
         }
         image = *loaded;
+        image->m_name = std::string(name);
         break;
     }
     if (!image) {
@@ -208,6 +209,7 @@ std::shared_ptr<Image> Image::copyWith(const EdgeInsets& caps, Resizing resizing
     auto copy = adopt(cairo_surface_reference(m_surface), m_scale);
     copy->m_capInsets = caps;
     copy->m_resizing = resizing;
+    copy->m_name = m_name;
     return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // Size in points (pixels divided by the scale).
     Size size() const { return {m_pixelWidth / m_scale, m_pixelHeight / m_scale}; }
     double scale() const { return m_scale; }
+    // The bundle name it was loaded by with named() (stretched and capped copies keep it);
+    // empty for other images.
+    const std::string& name() const { return m_name; }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
 
@@ -100,6 +104,7 @@ private:
     double m_scale;
     EdgeInsets m_capInsets;
     Resizing m_resizing = Resizing::Stretch;
+    std::string m_name;
 };
 
 } // namespace ui

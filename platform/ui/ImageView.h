@@ -13,6 +13,7 @@ class Image;
 // unless told.
 class ImageView : public View {
 public:
+    std::string_view kind() const override { return "image"; }
     ImageView();
     explicit ImageView(const Rect& frame);
     // An image view the size of image.

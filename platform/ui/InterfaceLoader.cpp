@@ -183,7 +183,7 @@ struct Load {
                 continue;
             }
             std::static_pointer_cast<Control>(connection.view)
-                ->addAction(connection.events, std::move(action));
+                ->addAction(connection.events, std::move(action), connection.name);
         }
     }
 };

@@ -14,6 +14,7 @@ namespace ui {
 // vertically. Takes no touches unless told; its background is clear unless set.
 class Label : public View, public TextContent {
 public:
+    std::string_view kind() const override { return "label"; }
     Label();
     explicit Label(const Rect& frame);
 

@@ -19,6 +19,7 @@ class PickerWheel;
 // reused. The wheels load at the first layout or reloadAllComponents(). Main thread only.
 class PickerView : public View, private ScrollViewDelegate {
 public:
+    std::string_view kind() const override { return "picker"; }
     PickerView();
     explicit PickerView(const Rect& frame);
     ~PickerView() override;

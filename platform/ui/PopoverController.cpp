@@ -30,6 +30,7 @@ const Color frameColor = Color::rgba(0.09, 0.12, 0.19);
 // The frame with its arrow. Its bounds hold both; the body is the frame without the arrow.
 class PopoverFrame : public View {
 public:
+    std::string_view kind() const override { return "popover"; }
     void setShape(const Rect& body, unsigned direction, double arrowAt) {
         m_body = body;
         m_direction = direction;

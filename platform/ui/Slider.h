@@ -14,6 +14,7 @@ class Image;
 // of the thumb shows the minimum track image, right of it the maximum track image.
 class Slider : public Control {
 public:
+    std::string_view kind() const override { return "slider"; }
     Slider();
     explicit Slider(const Rect& frame);
 

@@ -27,6 +27,7 @@ class TableViewDelegate;
 // at the first layout or reloadData(). Main thread only.
 class TableView : public ScrollView {
 public:
+    std::string_view kind() const override { return "table"; }
     enum class Style { Plain, Grouped };
     enum class SeparatorStyle { None, SingleLine };
     enum class ScrollPosition { None, Top, Middle, Bottom };

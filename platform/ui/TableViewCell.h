@@ -25,6 +25,7 @@ class TableView;
 // binds its own outlets (declared with bindOutlet), its views moved into the content view.
 class TableViewCell : public View, public InterfaceOwner {
 public:
+    std::string_view kind() const override { return "cell"; }
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
                            std::string reuseIdentifier = {});
     ~TableViewCell() override;

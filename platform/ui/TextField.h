@@ -20,6 +20,7 @@ struct TextRange;
 // sets are shown as given. Main thread only.
 class TextField : public Control, public TextContent {
 public:
+    std::string_view kind() const override { return "text"; }
     enum class BorderStyle { None, Line, Bezel, RoundedRect };
 
     TextField();

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -121,6 +123,11 @@ public:
     void setInterfaceClassName(std::string name) { m_interfaceClassName = std::move(name); }
     // The text the view shows, for finding it by text (labels, buttons); empty for others.
     virtual std::string displayedText() const { return {}; }
+    // What kind of thing the view is to someone looking at the screen: "view", "label",
+    // "button", "image", "slider", "switch", "table", "cell", "picker", "text", "popover".
+    virtual std::string_view kind() const { return "view"; }
+    // For an on/off switch, whether it is on; nothing for other views.
+    virtual std::optional<bool> switchState() const { return std::nullopt; }
 
     // The tree. Adding a view that has a superview moves it.
     View* superview() const { return m_superview; }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvelle {
+
+// The command line of the program `orvelle` (see usage()). Each option left out keeps what
+// the environment chooses.
+struct ProgramOptions {
+    std::optional<std::filesystem::path> home;
+    std::optional<std::string> accelerometer; // "iio", "none", or the replay file's name
+    std::optional<std::filesystem::path> motionFile;
+    std::optional<std::string> microphone; // "sdl", "none" or "file"
+    std::optional<std::filesystem::path> microphoneFile;
+    std::optional<bool> network;          // on or off; auto leaves it to the routes
+    bool networkGiven = false;            // --network was given (auto included)
+    std::optional<double> simulatedStart; // absolute time the simulated clock starts at
+    std::optional<std::filesystem::path> viewMap;
+    // What is handed to a running program (a URL also opens at a first start).
+    std::optional<std::string> url;
+    std::optional<std::filesystem::path> push;
+    std::optional<double> advance;
+    bool help = false;
+
+    // arguments without the program's name; an error says what is wrong with them.
+    static foundation::Result<ProgramOptions> parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};
+
+} // namespace orvelle

@@ -1,0 +1,73 @@
+#include "app/program/ProgramOptions.h"
+#include "core/utils/LocalDateText.h"
+#include "tests/support/ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+
+using orvelle::ProgramOptions;
+
+TEST(ProgramOptionsTest, ReadsEveryOption) {
+    testing_support::ScopedTimeZone zone("Europe/Oslo");
+    auto options =
+        ProgramOptions::parse({"--home", "/tmp/h", "--accelerometer", "replay:night.csv", "--microphone",
+                               "file:room.wav", "--network=off", "--clock", "simulated:2024-05-06 23:00:00",
+                               "--view-map", "map.json", "https://example.org/?a=1"});
+    ASSERT_TRUE(options) << options.error().message();
+    EXPECT_EQ(options->home, "/tmp/h");
+    EXPECT_EQ(options->accelerometer, "replay");
+    EXPECT_EQ(options->motionFile, "night.csv");
+    EXPECT_EQ(options->microphone, "file");
+    EXPECT_EQ(options->microphoneFile, "room.wav");
+    EXPECT_TRUE(options->networkGiven);
+    EXPECT_EQ(options->network, false);
+    EXPECT_EQ(options->simulatedStart, orvelle::parseLocalDate("2024-05-06 23:00:00"));
+    EXPECT_EQ(options->viewMap, "map.json");
+    EXPECT_EQ(options->url, "https://example.org/?a=1");
+
+    // Left out, an option leaves the choice to the environment.
+    auto none = ProgramOptions::parse({});
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->home || none->accelerometer || none->microphone || none->networkGiven ||
+                 none->simulatedStart || none->viewMap || none->url || none->push || none->advance);
+    auto automatic = ProgramOptions::parse({"--network", "auto"});
+    ASSERT_TRUE(automatic);
+    EXPECT_TRUE(automatic->networkGiven);
+    EXPECT_EQ(automatic->network, std::nullopt);
+    auto advance = ProgramOptions::parse({"--advance", "90.5"});
+    ASSERT_TRUE(advance);
+    EXPECT_EQ(advance->advance, 90.5);
+}
+
+TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--home"}, "--home needs a value"},
+        {{"--home", ""}, "--home needs a folder"},
+        {{"--home", "a", "--home", "b"}, "--home is given twice"},
+        {{"--accelerometer", "gyro"}, "--accelerometer takes iio, replay:FILE.csv or none, not \"gyro\""},
+        {{"--accelerometer", "replay:"},
+         "--accelerometer takes iio, replay:FILE.csv or none, not \"replay:\""},
+        {{"--microphone", "pulse"}, "--microphone takes sdl, file:FILE.wav or none, not \"pulse\""},
+        {{"--network", "maybe"}, "--network takes auto, on or off, not \"maybe\""},
+        {{"--clock", "2024-05-06 23:00:00"},
+         "--clock takes \"simulated:YYYY-MM-DD HH:MM:SS\" (local time), not \"2024-05-06 23:00:00\""},
+        {{"--clock", "simulated:tomorrow"},
+         "--clock takes \"simulated:YYYY-MM-DD HH:MM:SS\" (local time), not \"simulated:tomorrow\""},
+        {{"--advance", "-1"}, "--advance takes seconds from 0 to a year, not \"-1\""},
+        {{"--advance", "10s"}, "--advance takes seconds from 0 to a year, not \"10s\""},
+        {{"--advance", "nan"}, "--advance takes seconds from 0 to a year, not \"nan\""},
+        {{"--advance", "1e9"}, "--advance takes seconds from 0 to a year, not \"1e9\""},
+        {{"https://a/", "https://b/"}, "one URL at a time"},
+        {{"https://a/", "--push", "p.json"}, "a URL, --push and --advance go one at a time"},
+        {{"--push", "p.json", "--advance", "1"}, "a URL, --push and --advance go one at a time"},
+    };
+    for (const auto& each : cases) {
+        auto parsed = ProgramOptions::parse(each.arguments);
+        ASSERT_FALSE(parsed) << each.arguments.front();
+        EXPECT_EQ(parsed.error().message(), each.message);
+    }
+}
