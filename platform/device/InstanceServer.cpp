@@ -99,12 +99,26 @@ void InstanceServer::answer(int connection) {
     socklen_t size = sizeof(peer);
     if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
         foundation::logf("instance socket: refused a connection of user {}", peer.uid);
-        SocketLines::writeAll(connection, "error: refused: another user\n");
+        finish(connection, "error: refused: another user\n");
         return;
     }
     auto line = SocketLines::readLine(connection, MaximumLine, LineTimeout);
-    std::string reply = line ? handle(*line) : "error: " + line.error().message() + "\n";
+    finish(connection, line ? handle(*line) : "error: " + line.error().message() + "\n");
+}
+
+void InstanceServer::finish(int connection, const std::string& reply) {
     SocketLines::writeAll(connection, reply);
+    // What the other end sent and nobody read would turn the answer into a reset
+    // connection on its side: read it away (for a moment at most) before closing.
+    ::shutdown(connection, SHUT_WR);
+    pollfd watched{connection, POLLIN, 0};
+    char buffer[4096];
+    for (std::size_t drained = 0; drained < (1u << 20) && ::poll(&watched, 1, 1000) > 0;) {
+        ssize_t count = ::recv(connection, buffer, sizeof(buffer), 0);
+        if (count <= 0)
+            break;
+        drained += std::size_t(count);
+    }
 }
 
 std::string InstanceServer::handle(const std::string& line) {

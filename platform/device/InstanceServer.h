@@ -47,6 +47,7 @@ private:
                    std::shared_ptr<foundation::RunLoop> loop, Handler handler);
     void serve();
     void answer(int connection);
+    void finish(int connection, const std::string& reply);
     std::string handle(const std::string& line);
 
     std::filesystem::path m_path;
