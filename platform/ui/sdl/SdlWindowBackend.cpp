@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/sdl/SdlInputEvent.h"
 
 #include <SDL.h>
 
@@ -154,108 +155,15 @@ std::vector<InputEvent> SdlWindowBackend::takeEvents() {
         while (SDL_PollEvent(&event) == 1)
             raw.push_back(event);
     }
-    double now = foundation::Clock::shared().monotonic();
-    int width = 0, height = 0;
-    SDL_GetWindowSize(m_window, &width, &height);
-    auto touch = [&](Touch::Phase phase, int identifier, Point point) {
-        InputEvent input;
-        input.kind = InputEvent::Kind::Touches;
-        input.touches.push_back({identifier, phase, point});
-        input.timestamp = now;
-        events.push_back(std::move(input));
-    };
-    auto simple = [&](InputEvent::Kind kind) {
-        InputEvent input;
-        input.kind = kind;
-        input.timestamp = now;
-        events.push_back(std::move(input));
-    };
-    for (const auto& event : raw) {
-        switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-                break;
-            m_mouseDown = true;
-            touch(Touch::Phase::Began, 0, {event.button.x / m_scale, event.button.y / m_scale});
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
-                break;
-            touch(Touch::Phase::Moved, 0, {event.motion.x / m_scale, event.motion.y / m_scale});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                !m_mouseDown)
-                break;
-            m_mouseDown = false;
-            touch(Touch::Phase::Ended, 0, {event.button.x / m_scale, event.button.y / m_scale});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Touch::Phase phase = event.type == SDL_FINGERDOWN ? Touch::Phase::Began
-                                 : event.type == SDL_FINGERUP ? Touch::Phase::Ended
-                                                              : Touch::Phase::Moved;
-            // Finger ids are small numbers per device; 0 is the mouse.
-            int identifier = 1 + static_cast<int>(event.tfinger.fingerId & 0xffff);
-            touch(phase, identifier, {event.tfinger.x * width / m_scale, event.tfinger.y * height / m_scale});
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                InputEvent input;
-                input.kind = InputEvent::Kind::Resized;
-                input.size = {event.window.data1 / m_scale, event.window.data2 / m_scale};
-                input.timestamp = now;
-                events.push_back(std::move(input));
-                break;
-            }
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                simple(InputEvent::Kind::FocusGained);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                simple(InputEvent::Kind::FocusLost);
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                simple(InputEvent::Kind::Minimized);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                simple(InputEvent::Kind::Restored);
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                simple(InputEvent::Kind::CloseRequested);
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                simple(InputEvent::Kind::Exposed);
-                break;
-            default:
-                break;
-            }
-            break;
-        case SDL_QUIT:
-            simple(InputEvent::Kind::CloseRequested);
-            break;
-        case SDL_TEXTINPUT: {
-            InputEvent input;
-            input.kind = InputEvent::Kind::Text;
-            input.text = event.text.text;
-            input.timestamp = now;
-            events.push_back(std::move(input));
-            break;
-        }
-        case SDL_KEYDOWN: {
-            InputEvent input;
-            input.kind = InputEvent::Kind::Key;
-            input.key = SDL_GetKeyName(event.key.keysym.sym);
-            input.timestamp = now;
-            events.push_back(std::move(input));
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    SdlInputState state;
+    state.scale = m_scale;
+    state.timestamp = foundation::Clock::shared().monotonic();
+    state.mouseDown = m_mouseDown;
+    SDL_GetWindowSize(m_window, &state.width, &state.height);
+    for (const auto& event : raw)
+        if (auto input = inputEventFromSdl(event, state))
+            events.push_back(std::move(*input));
+    m_mouseDown = state.mouseDown;
     return events;
 }
 
