@@ -39,6 +39,10 @@ KRFileLoader::KRFileLoader(const std::string& url, KRFileLoaderDelegate* delegat
 KRFileLoader::~KRFileLoader() = default;
 
 void KRFileLoader::start() {
+    beginTransfer();
+}
+
+void KRFileLoader::beginTransfer() {
     if (m_connection.isRunning())
         return;
     m_responseAccepted = false;
@@ -68,13 +72,13 @@ void KRFileLoader::reloadFromByte(std::uint64_t offset) {
     m_connection.cancel();
     m_downloadedBytes = 0;
     m_request.rangeStart = offset;
-    start();
+    beginTransfer();
 }
 
 void KRFileLoader::reload() {
     m_connection.cancel();
     m_request.rangeStart.reset();
-    start();
+    beginTransfer();
 }
 
 double KRFileLoader::currentProgress() const {

@@ -62,6 +62,9 @@ protected:
     void forgetScratchFile();
 
 private:
+    // The transfer itself, which start() begins and a reload begins again: a subclass's
+    // start() may hold back or clear files, which a resume must not wait for or lose.
+    void beginTransfer();
     void receiveResponse(const net::HttpResponse& head);
     void receiveData(std::string_view piece);
     void finish(foundation::Result<net::HttpResponse> result);

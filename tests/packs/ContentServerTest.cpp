@@ -90,6 +90,20 @@ TEST(KRFileLoader, DownloadsFromTheContentServerThroughEachFault) {
     const Case cases[] = {
         {{"missing"}, false, {""}, "HTTP status 404"},
         {{"status=500"}, false, {""}, "HTTP status 500"},
+        // Without a length no body counts as whole: resumed (and sent whole again) until the
+        // loader gives up.
+        {{"no-length"}, false, {"", "bytes=" + std::to_string(reference.size()) + "-"}, ""},
+        {{"ignore-range"}, true, {""}, ""},
+        // Silent for longer than the request's time-out: resumed where the scratch file ends.
+        {{"stall=3"}, true, {"", "bytes=" + std::to_string(reference.size() / 2) + "-"}, ""},
+        {{"drop-once=1000"}, true, {"", "bytes=1000-"}, ""},
+        // The resumed reply starts over with the whole body, which replaces the scratch file.
+        {{"drop-once=1000", "ignore-range"}, true, {"", "bytes=1000-"}, ""},
+        // Every reply one byte short: resumed from the last byte until the loader gives up.
+        {{"short"},
+         false,
+         {"", "bytes=" + std::to_string(reference.size() - 1) + "-"},
+         "transfer closed with 1 bytes remaining"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.faults));
@@ -104,7 +118,9 @@ TEST(KRFileLoader, DownloadsFromTheContentServerThroughEachFault) {
         Download outcome = download(server.url(archivePath), destination);
         EXPECT_EQ(outcome.finished, c.finishes);
         if (c.finishes) {
-            EXPECT_EQ(testing_support::readFileText(destination), reference);
+            std::string got = testing_support::readFileText(destination);
+            EXPECT_EQ(got.size(), reference.size());
+            EXPECT_TRUE(got == reference) << "the download differs from the file served";
             EXPECT_DOUBLE_EQ(outcome.progress.back(), 1.0);
         } else {
             ASSERT_TRUE(outcome.error);
