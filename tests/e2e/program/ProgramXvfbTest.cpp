@@ -21,7 +21,7 @@ namespace {
 // view map of its own.
 class ProgramSession {
 public:
-    ProgramSession() {
+    explicit ProgramSession(const std::vector<std::string>& extra = {}) {
         if (!ChildProcess::inPath("xdotool")) {
             m_error = "xdotool is not installed (scripts/setup installs it)";
             return;
@@ -40,10 +40,12 @@ public:
                          "XDG_RUNTIME_DIR=" + runtime().string(),
                          "ORVELLE_LOCATION=none",
                          "ORVELLE_VOLUME=gain"};
-        m_program = ChildProcess::start({ORVELLE_PROGRAM, "--home", home().string(), "--view-map",
-                                         viewMapPath().string(), "--network", "off", "--accelerometer",
-                                         "none", "--microphone", "none"},
-                                        m_environment);
+        std::vector<std::string> arguments = {
+            ORVELLE_PROGRAM, "--home", home().string(),   "--view-map", viewMapPath().string(),
+            "--network",     "off",    "--accelerometer", "none",       "--microphone",
+            "none"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        m_program = ChildProcess::start(arguments, m_environment);
         if (!m_program)
             m_error = "orvelle does not start";
         else if (!waitFor([](const foundation::Value& map) { return map["selectedTab"].isNumber(); }))
@@ -210,4 +212,30 @@ TEST(ProgramXvfbTest, OneWindowWhoseTabsAndFullScreenWorkAndTakesHandOvers) {
                                      (files.path() / "settings.xml").string()}),
                   0);
     }
+}
+
+// On a simulated clock time moves only by --advance, and the window still takes clicks.
+TEST(ProgramXvfbTest, ASimulatedClockMovesByAdvanceAndTheWindowStillTakesInput) {
+    ProgramSession session({"--clock", "simulated:2026-03-01 06:00:00"});
+    ASSERT_TRUE(session.ok()) << session.error();
+    auto timeIs = [](std::string expected) {
+        return [expected](const foundation::Value& now) {
+            const auto* time = now["time"].string();
+            return time && *time == expected;
+        };
+    };
+    EXPECT_TRUE(session.waitFor(timeIs("2026-03-01 06:00:00")));
+    EXPECT_EQ(session.handOver({"--advance", "5400"}), 0);
+    // The map of the last frame is written before the answer.
+    EXPECT_TRUE(timeIs("2026-03-01 07:30:00")(session.viewMap()));
+
+    ASSERT_TRUE(
+        session.waitFor([](const foundation::Value& now) { return findView(now, tagged(13)) != nullptr; }));
+    auto map = session.viewMap();
+    EXPECT_TRUE(session.clickUntil(*findView(map, tagged(13)), [](const foundation::Value& now) {
+        return now["selectedTab"].integer() == 2;
+    }));
+    EXPECT_EQ(session.handOver({"--advance", "-3"}), 2);
+    ::kill(session.program().pid(), SIGTERM);
+    EXPECT_EQ(session.program().wait(), 0);
 }
