@@ -3,8 +3,12 @@
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/seams/StandInScreens.h"
+#include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/OptionsViewController.h"
+#include "app/settings/SensivityOptionController.h"
 #include "app/settings/SettingsViewController.h"
+#include "app/settings/SpecialOfferSettingsViewController_iPad.h"
+#include "app/settings/WeatherSettingsController.h"
 #include "app/tabs/TabBarViewController.h"
 #include "app/utils/EmptyNewsViewController.h"
 #include "app/utils/SpyView.h"
@@ -32,6 +36,15 @@ void registerApplicationClasses() {
                                                 [] { return std::make_shared<SettingsViewController>(); });
     ControllerRegistry::registerControllerClass("OptionsViewController",
                                                 [] { return std::make_shared<OptionsViewController>(); });
+    ControllerRegistry::registerControllerClass("AlarmModeOptionController",
+                                                [] { return std::make_shared<AlarmModeOptionController>(); });
+    ControllerRegistry::registerControllerClass("SensivityOptionController",
+                                                [] { return std::make_shared<SensivityOptionController>(); });
+    ControllerRegistry::registerControllerClass("SpecialOfferSettingsViewController_iPad", [] {
+        return std::make_shared<SpecialOfferSettingsViewController_iPad>();
+    });
+    ControllerRegistry::registerControllerClass("WeatherSettingsController",
+                                                [] { return std::make_shared<WeatherSettingsController>(); });
     ControllerRegistry::registerControllerClass("StatisticsViewController", [] {
         return std::make_shared<StandInScreen>("StatisticsViewController", "Statistics");
     });

@@ -2,6 +2,7 @@
 
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegateCommon.h"
+#include "app/settings/SettingsListController.h"
 #include "app/weather/WeatherManager.h"
 #include "core/analytics/KREventsLogger.h"
 #include "core/localization/Localization.h"
@@ -200,19 +201,9 @@ std::shared_ptr<ui::TableViewCell> OptionsViewController::cellForRow(ui::TableVi
                                                                      ui::IndexPath path) {
     const Option& option = m_optionsList.at(static_cast<std::size_t>(path.row));
     auto cell = table.dequeueReusableCell("OptionCell");
-    if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "OptionCell");
-        cell->textLabel().setTextColor(ui::Color::rgba(0.35, 0.45, 0.55, 1));
-        cell->textLabel().setFont(ui::Font("Helvetica-Bold", 16));
-        cell->setBackgroundColor(ui::Color::rgba(1, 1, 1));
-        auto selected = std::make_shared<ui::View>(table.bounds());
-        selected->setBackgroundColor(ui::Color::rgba(0.29, 0.49, 0.67, 1));
-        cell->setSelectedBackgroundView(selected);
-        auto line = std::make_shared<ui::View>(ui::Rect(0, rowHeight - 1, table.bounds().width(), 1));
-        line->setBackgroundColor(ui::Color::rgba(0.82, 0.86, 0.89, 1));
-        line->setAutoresizingMask(ui::FlexibleWidth);
-        cell->contentView().addSubview(line);
-    }
+    if (!cell)
+        cell =
+            SettingsListController::newCell(table, "OptionCell", ui::TableViewCellStyle::Default, 16, true);
     cell->textLabel().setText(option.name);
     cell->imageView().setImage(ui::Image::named(option.icon));
     cell->setAccessoryView(nullptr);

@@ -72,6 +72,24 @@ TEST_F(OptionsViewControllerTest, ShowsTheNineRowsWithTheirTextsAndAccessories) 
     EXPECT_EQ(options->optionsTableView()->rectForRow({0, 1}).y(), OptionsViewController::rowHeight);
 }
 
+TEST_F(OptionsViewControllerTest, SubScreenRowsPushTheirScreens) {
+    open();
+    struct Case {
+        int row;
+        const char* screen;
+    };
+    for (const Case& c :
+         {Case{0, "AlarmModeOptionController"}, Case{1, "SensivityOptionController"},
+          Case{6, "WeatherSettingsController"}, Case{8, "SpecialOfferSettingsViewController_iPad"}}) {
+        tapRow(c.row);
+        ASSERT_EQ(navigation->viewControllers().size(), 2u) << c.screen;
+        EXPECT_EQ(navigation->topViewController()->className(), c.screen);
+        EXPECT_EQ(options->currentViewController(), navigation->topViewController());
+        navigation->popViewController(false);
+        driver.finishAnimations();
+    }
+}
+
 TEST_F(OptionsViewControllerTest, SwitchRowsFlipAndStoreTheirSettings) {
     DataSource::data().setObject("Clocks24hMode", false);
     DataSource::data().setObject("TouchSounds", true);
