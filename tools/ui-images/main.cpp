@@ -331,5 +331,27 @@ int main(int argc, char** argv) {
         if (!write(folder, picture))
             return 1;
     }
+
+    // The alarm mode list's pictures, one per mode (m_1 to m_5) and its highlighted form
+    // (m_1h to m_5h): a dial whose ring fills with the mode's number.
+    for (int mode = 1; mode <= 5; ++mode)
+        for (bool highlighted : {false, true}) {
+            std::string name = "m_" + std::to_string(mode) + (highlighted ? "h" : "");
+            Picture picture{
+                name.c_str(), "png", 70, 70, [mode, highlighted](cairo_t* cairo, double width, double) {
+                    double centre = width / 2;
+                    cairo_set_line_width(cairo, 5);
+                    cairo_set_source_rgb(cairo, highlighted ? 1 : 0.82, highlighted ? 1 : 0.86,
+                                         highlighted ? 1 : 0.89);
+                    cairo_arc(cairo, centre, centre, centre - 6, 0, 2 * M_PI);
+                    cairo_stroke(cairo);
+                    cairo_set_source_rgb(cairo, highlighted ? 1 : 0.29, highlighted ? 1 : 0.49,
+                                         highlighted ? 1 : 0.67);
+                    cairo_arc(cairo, centre, centre, centre - 6, -M_PI / 2, -M_PI / 2 + 2 * M_PI * mode / 5);
+                    cairo_stroke(cairo);
+                }};
+            if (!write(folder, picture))
+                return 1;
+        }
     return 0;
 }
