@@ -2,6 +2,7 @@
 
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
+#include "app/music/MusicTabHostViewController.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/OptionsViewController.h"
@@ -31,7 +32,7 @@ void registerApplicationClasses() {
     ControllerRegistry::registerControllerClass(
         "AlarmClockViewController", [] { return std::make_shared<StandInAlarmClockViewController>(); });
     ControllerRegistry::registerControllerClass(
-        "MusicShopViewController", [] { return std::make_shared<StandInMusicShopViewController>(); });
+        "MusicShopViewController", [] { return std::make_shared<MusicTabHostViewController>(); });
     ControllerRegistry::registerControllerClass("SettingsViewController",
                                                 [] { return std::make_shared<SettingsViewController>(); });
     ControllerRegistry::registerControllerClass("OptionsViewController",

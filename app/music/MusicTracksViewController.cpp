@@ -1,5 +1,6 @@
 #include "app/music/MusicTracksViewController.h"
 
+#include "app/music/MusicTracksOwner.h"
 #include "app/utils/SpyView.h"
 #include "core/analytics/KREventsLogger.h"
 #include "core/localization/Localization.h"
@@ -9,6 +10,7 @@
 #include "core/sound/SoundItemBonus.h"
 #include "core/sound/SoundManager.h"
 #include "platform/media/OutputVolume.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -78,10 +80,46 @@ void MusicTracksViewController::viewDidLoad() {
     setMode(kSoundTypeLull);
     if (auto* lull = dynamic_cast<ui::Control*>(view().viewWithTag(kLullButtonTag)))
         lull->setSelected(true);
+    relocateSubviewsforOrientation(ownerOrientation());
+}
+
+ui::InterfaceOrientation MusicTracksViewController::ownerOrientation() {
+    return m_parentController ? m_parentController->interfaceOrientation() : interfaceOrientation();
+}
+
+void MusicTracksViewController::relocateSubviewsforOrientation(ui::InterfaceOrientation orientation) {
+    if (m_selectModeView) {
+        ui::Rect frame = m_selectModeView->frame();
+        frame.origin.x = ui::isLandscape(orientation) ? 0 : -frame.size.width;
+        m_selectModeView->setFrame(frame);
+    }
+    view().setNeedsLayout();
+}
+
+void MusicTracksViewController::slideSelectModeView(double x) {
+    ui::Rect frame = m_selectModeView->frame();
+    frame.origin.x = x;
+    ui::View::animate(0.5, [panel = m_selectModeView, frame] { panel->setFrame(frame); });
+}
+
+void MusicTracksViewController::toggleSelectModeView() {
+    if (!m_selectModeView)
+        return;
+    const double width = m_selectModeView->frame().size.width;
+    slideSelectModeView(m_selectModeView->frame().origin.x < 0 ? 0 : -width);
+}
+
+void MusicTracksViewController::hideMenuView() {
+    if (!m_selectModeView)
+        return;
+    const double width = m_selectModeView->frame().size.width;
+    if (m_selectModeView->frame().origin.x > -width && !ui::isLandscape(ownerOrientation()))
+        slideSelectModeView(-width);
 }
 
 void MusicTracksViewController::viewWillAppear(bool animated) {
     NWViewController::viewWillAppear(animated);
+    relocateSubviewsforOrientation(ownerOrientation());
     rebuildSounds();
     reloadTable();
     auto& center = foundation::NotificationCenter::defaultCenter();
@@ -94,12 +132,20 @@ void MusicTracksViewController::viewWillAppear(bool animated) {
     m_observations.push_back(
         center.addObserver("kBonusItemAvailableNotification", nullptr,
                            [this](const foundation::Notification&) { bonusAvailable(); }));
+    m_observations.push_back(center.addObserver(SpyView::hitDetectedNotification, nullptr,
+                                                [this](const foundation::Notification&) { hideMenuView(); }));
 }
 
 void MusicTracksViewController::viewWillDisappear(bool animated) {
     NWViewController::viewWillDisappear(animated);
     stopSound();
     m_observations.clear();
+}
+
+void MusicTracksViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation,
+                                                                 double duration) {
+    NWViewController::willRotateToInterfaceOrientation(orientation, duration);
+    relocateSubviewsforOrientation(orientation);
 }
 
 std::shared_ptr<SoundItem> MusicTracksViewController::selectedSoundItemOfType(int soundType) const {

@@ -19,8 +19,8 @@ class View;
 
 namespace orvelle {
 
+class MusicTracksOwner;
 class SettingsData;
-class SoundManager;
 
 // The sound chooser of the music tab: the sound list in sections by source, the chosen sound
 // of the current mode (lull list 1, alarm list 2) with the checkmark, stored by id
@@ -36,9 +36,14 @@ public:
     // The settings the choice is stored in (DataSource::data() unless set).
     void setSettings(SettingsData& settings) { m_settings = &settings; }
 
+    // The screen that holds the list (not owned); cleared by the owner when it goes.
+    void setParentController(MusicTracksOwner* owner) { m_parentController = owner; }
+    MusicTracksOwner* parentController() const { return m_parentController; }
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
 
     int soundType() const { return m_soundType; }
     // The chosen sound of lull (1) or alarm (2) mode; null for another type or no match.
@@ -47,6 +52,12 @@ public:
     void setMode(int soundType);
     void onModeChangeButton(ui::Control& sender);
     void bonusAvailable();
+
+    // The mode chooser panel: in landscape always in, in portrait out to the left until toggled;
+    // a touch outside it ("SpyViewHitDetected") sends it out again in portrait.
+    void toggleSelectModeView();
+    void hideMenuView();
+    void relocateSubviewsforOrientation(ui::InterfaceOrientation orientation);
 
     // Preview and volume.
     void stopSound();
@@ -85,8 +96,11 @@ private:
     const char* selectedIdKey() const;
     void chooseItem(const std::shared_ptr<SoundItem>& item);
     void reloadTable();
+    ui::InterfaceOrientation ownerOrientation();
+    void slideSelectModeView(double x);
 
     SettingsData* m_settings = nullptr;
+    MusicTracksOwner* m_parentController = nullptr;
     int m_soundType = 1;
     SoundListSections m_sections;
     int m_currentPlayingSectionIndex = 0;

@@ -1,5 +1,13 @@
 #include "app/music/MusicTracksViewController.h"
 
+#include "app/AppClasses.h"
+#include "app/music/MusicTabHostViewController.h"
+#include "app/music/MusicTracksOwner.h"
+#include "app/utils/SpyView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/NavigationItem.h"
+
 #include "core/sound/SoundItemIpod.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -149,6 +157,85 @@ TEST_F(MusicTracksViewControllerTest, TheSliderSetsTheChosenVolumeAndStartsThePr
     list.volumeChanged();
     EXPECT_DOUBLE_EQ(chosen->volume(), 0.7);
     EXPECT_EQ(manager().curPlayItem(), chosen);
+}
+
+} // namespace
+
+namespace {
+
+// An owner whose orientation the test turns.
+class FakeOwner : public orvelle::MusicTracksOwner {
+public:
+    ui::InterfaceOrientation interfaceOrientation() const override { return orientation; }
+    std::shared_ptr<ui::Button> editButton() const override { return button; }
+    void setEditButton(std::shared_ptr<ui::Button> newButton) override { button = std::move(newButton); }
+    void updateRightButtonItem() override {}
+    ui::View* inappContent() const override { return nullptr; }
+
+    ui::InterfaceOrientation orientation = ui::InterfaceOrientation::Portrait;
+    std::shared_ptr<ui::Button> button;
+};
+
+TEST_F(MusicTracksViewControllerTest, TheChooserPanelStaysInLandscapeAndSlidesOutInPortrait) {
+    FakeOwner owner;
+    list.setParentController(&owner);
+    ui::View& panel = *list.selectModeView();
+    const double width = panel.frame().size.width;
+    auto touchOutside = [] {
+        foundation::NotificationCenter::defaultCenter().post(orvelle::SpyView::hitDetectedNotification);
+    };
+
+    struct Case {
+        ui::InterfaceOrientation orientation;
+        double placed;      // where the panel stands for the orientation
+        double afterToggle; // after the bar button
+        double afterTouch;  // after a touch outside it
+    };
+    const Case cases[] = {
+        {ui::InterfaceOrientation::Portrait, -width, 0, -width},
+        {ui::InterfaceOrientation::PortraitUpsideDown, -width, 0, -width},
+        {ui::InterfaceOrientation::LandscapeLeft, 0, -width, -width},
+        {ui::InterfaceOrientation::LandscapeRight, 0, -width, -width},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        owner.orientation = c.orientation;
+        list.relocateSubviewsforOrientation(c.orientation);
+        EXPECT_EQ(panel.frame().origin.x, c.placed);
+        list.toggleSelectModeView();
+        EXPECT_EQ(panel.frame().origin.x, c.afterToggle);
+        touchOutside();
+        EXPECT_EQ(panel.frame().origin.x, c.afterTouch);
+    }
+    // In landscape a touch outside leaves the open panel where it is.
+    owner.orientation = ui::InterfaceOrientation::LandscapeLeft;
+    list.relocateSubviewsforOrientation(owner.orientation);
+    touchOutside();
+    EXPECT_EQ(panel.frame().origin.x, 0);
+    list.setParentController(nullptr);
+}
+
+TEST(MusicTabHostTest, TheMusicTabShowsTheSoundListBelowABarWithTheModeButton) {
+    sound_testing::SoundWorld world{true};
+    world.makeManager();
+    orvelle::registerApplicationClasses();
+    auto screen = ui::ControllerRegistry::makeController("MusicShopViewController");
+    auto* host = dynamic_cast<orvelle::MusicTabHostViewController*>(screen.get());
+    ASSERT_NE(host, nullptr);
+    host->tracks().setSettings(world.settings);
+    host->view();
+    EXPECT_EQ(host->tracks().parentController(), host);
+    EXPECT_EQ(host->tracks().view().superview(), &host->view());
+    EXPECT_EQ(host->inappContent(), nullptr);
+    ASSERT_NE(host->navigationItem().leftBarButtonItem(), nullptr);
+    EXPECT_EQ(host->navigationItem().leftBarButtonItem()->title(), "Mode");
+
+    ui::View& panel = *host->tracks().selectModeView();
+    const double before = panel.frame().origin.x;
+    auto* modeButton = dynamic_cast<ui::Control*>(host->navigationItem().leftBarButtonItem()->view().get());
+    ASSERT_NE(modeButton, nullptr);
+    modeButton->sendActionsForControlEvents(ui::TouchUpInside);
+    EXPECT_NE(panel.frame().origin.x, before);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/tabs/RotatingNavigationController.h"
 #include "platform/device/IdleTimer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -37,6 +38,10 @@ protected:
 
     void SetUp() override {
         orvelle::registerApplicationClasses();
+        // The shop's stand-in notes what the container asks of it.
+        ui::ControllerRegistry::registerControllerClass("MusicShopViewController", [] {
+            return std::make_shared<orvelle::StandInMusicShopViewController>();
+        });
         navigation->setNavigationBarHidden(true, false);
         tabs->setGlobalNavigationController(navigation.get());
         window.setRootViewController(navigation);
