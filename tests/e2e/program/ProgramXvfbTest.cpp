@@ -134,8 +134,11 @@ std::function<bool(const foundation::Dictionary&)> named(std::string name) {
 
 std::function<bool(const foundation::Dictionary&)> tagged(int tag) {
     return [tag](const foundation::Dictionary& view) {
+        // The tab bar's buttons: the music tab's own chooser buttons carry tags of the same range.
         const auto* kind = view["kind"].string();
-        return view["tag"].integer() == tag && kind && *kind == "button";
+        const auto* action = view["action"].string();
+        return view["tag"].integer() == tag && kind && *kind == "button" && action &&
+               *action == "onTabButton";
     };
 }
 
