@@ -18,6 +18,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+
+#include <fmt/format.h>
 
 namespace orvelle {
 
@@ -45,6 +48,7 @@ MusicTracksViewController::MusicTracksViewController() : NWViewController("Music
     bindOutlet("nextTrackButton", m_nextTrackButton);
     bindOutlet("selectModeView", m_selectModeView);
     bindOutlet("selectedModeLabel", m_selectedModeLabel);
+    bindOutlet("durationTextField", m_durationTextField);
     bindAction("onModeChangeButton:", [this](ui::Control& sender) { onModeChangeButton(sender); });
     bindAction("volumeChanged", [this](ui::Control&) { volumeChanged(); });
     bindAction("startPlayingTrack:", [this](ui::Control&) { startPlayingTrack(); });
@@ -173,6 +177,7 @@ void MusicTracksViewController::setMode(int soundType) {
     rebuildSounds();
     if (std::shared_ptr<SoundItem> chosen = selectedSoundItemOfType(m_soundType); chosen && m_volumeSlider)
         m_volumeSlider->setValue(chosen->volume());
+    updateDurationField();
     stopSound();
     reloadTable();
     if (m_tracksTableView && m_sections.numberOfRows(0) > 0)
@@ -221,6 +226,7 @@ void MusicTracksViewController::chooseItem(const std::shared_ptr<SoundItem>& ite
         item->setVolume(chosen->volume());
     settings().setObject(selectedIdKey(), foundation::Value(item->soundId()));
     playSound(item, item->volume());
+    updateDurationField();
 }
 
 void MusicTracksViewController::volumeChanged() {
@@ -232,6 +238,14 @@ void MusicTracksViewController::volumeChanged() {
     if (!manager.isPlaying())
         playSound(chosen, chosen->volume());
     manager.updateSettings();
+}
+
+void MusicTracksViewController::updateDurationField() {
+    std::shared_ptr<SoundItem> chosen = selectedSoundItemOfType(m_soundType);
+    if (!m_durationTextField || (chosen && chosen->isSilence()))
+        return;
+    m_durationTextField->setText(fmt::format("{} {}", settings().integerForKey("MusicDuration"),
+                                             Localization::Instance().localizationForKey("_Loc_min")));
 }
 
 void MusicTracksViewController::startPlayingTrack() {

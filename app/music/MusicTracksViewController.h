@@ -14,6 +14,7 @@ class Button;
 class Label;
 class Slider;
 class TableView;
+class TextField;
 class View;
 } // namespace ui
 
@@ -65,6 +66,8 @@ public:
     void volumeChanged();
     void startPlayingTrack();
     void shiftPlayingTrack(int direction);
+    // Redraws the duration text ("MusicDuration" minutes) unless silence is the chosen sound.
+    void updateDurationField();
 
     const SoundListSections& sections() const { return m_sections; }
     ui::IndexPath currentPlayingPath() const {
@@ -77,6 +80,7 @@ public:
     ui::Button* playTrackButton() const { return m_playTrackButton.get(); }
     ui::View* selectModeView() const { return m_selectModeView.get(); }
     ui::Label* selectedModeLabel() const { return m_selectedModeLabel.get(); }
+    ui::TextField* durationTextField() const { return m_durationTextField.get(); }
 
     // The table.
     int numberOfSections(ui::TableView& table) override;
@@ -115,6 +119,7 @@ private:
     std::shared_ptr<ui::Button> m_nextTrackButton;
     std::shared_ptr<ui::View> m_selectModeView;
     std::shared_ptr<ui::Label> m_selectedModeLabel;
+    std::shared_ptr<ui::TextField> m_durationTextField;
 };
 
 } // namespace orvelle

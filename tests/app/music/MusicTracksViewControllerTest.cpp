@@ -3,10 +3,13 @@
 #include "app/AppClasses.h"
 #include "app/music/MusicTabHostViewController.h"
 #include "app/music/MusicTracksOwner.h"
+#include "app/music/SetDurationViewController.h"
 #include "app/utils/SpyView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TextField.h"
 
 #include "core/sound/SoundItemIpod.h"
 #include "platform/ui/Button.h"
@@ -236,6 +239,37 @@ TEST(MusicTabHostTest, TheMusicTabShowsTheSoundListBelowABarWithTheModeButton) {
     ASSERT_NE(modeButton, nullptr);
     modeButton->sendActionsForControlEvents(ui::TouchUpInside);
     EXPECT_NE(panel.frame().origin.x, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MusicTracksViewControllerTest, TheDurationPickerStoresEveryMoveAndTheListShowsIt) {
+    list.didSelectRow(table(), *pathOf(song)); // a real sound: the list shows the minutes
+    orvelle::SetDurationViewController picker;
+    picker.setSettings(world.settings);
+    picker.setMusicTracksViewController(&list);
+    world.settings.setObject("MusicDuration", foundation::Value(75)); // beyond the wheel
+    picker.view();
+    ui::PickerView& wheel = *picker.durationPickerView();
+    EXPECT_EQ(wheel.numberOfRows(0), 61);
+    EXPECT_EQ(wheel.selectedRow(0), 60);
+
+    struct Case {
+        int row;
+        std::string title;
+        std::string text;
+    };
+    const Case cases[] = {{0, "00", "0 min"}, {5, "05", "5 min"}, {60, "60", "60 min"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(picker.titleForRow(wheel, c.row, 0), c.title);
+        picker.didSelectRow(wheel, c.row, 0);
+        EXPECT_EQ(world.settings.integerForKey("MusicDuration"), c.row);
+        EXPECT_TRUE(world.settings.objectForKey("MusicDuration").integer());
+        EXPECT_EQ(list.durationTextField()->text(), c.text);
+    }
 }
 
 } // namespace
