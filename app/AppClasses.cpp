@@ -1,5 +1,7 @@
 #include "app/AppClasses.h"
 
+#include "app/alarm/AlarmClockViewController.h"
+#include "app/alarm/SetAlarmViewController.h"
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/music/MusicTabHostViewController.h"
@@ -28,9 +30,10 @@ void registerApplicationClasses() {
                                                 [] { return std::make_shared<TabBarViewController>(); });
     ControllerRegistry::registerControllerClass("EmptyNewsViewController",
                                                 [] { return std::make_shared<EmptyNewsViewController>(); });
-    // Screens of the subsystems still to come; their own classes replace these.
-    ControllerRegistry::registerControllerClass(
-        "AlarmClockViewController", [] { return std::make_shared<StandInAlarmClockViewController>(); });
+    ControllerRegistry::registerControllerClass("AlarmClockViewController",
+                                                [] { return std::make_shared<AlarmClockViewController>(); });
+    ControllerRegistry::registerControllerClass("SetAlarmViewController",
+                                                [] { return std::make_shared<SetAlarmViewController>(); });
     ControllerRegistry::registerControllerClass(
         "MusicShopViewController", [] { return std::make_shared<MusicTabHostViewController>(); });
     ControllerRegistry::registerControllerClass("SettingsViewController",

@@ -44,6 +44,13 @@ public:
     virtual void bannerWithId(const std::string& bannerId, BannerHandler handler) = 0;
     // Shows a banner as a popup view (made from it, then shown).
     virtual void showPopupView(std::shared_ptr<Content> banner) = 0;
+
+    // While a night runs the service's alert and popup views wait in a queue; stopping
+    // shows what waits.
+    virtual void beginIgnoringPresentEvents() = 0;
+    virtual void stopIgnoringPresentEvents() = 0;
+    // The popup loaded last, or nullptr.
+    virtual std::shared_ptr<Content> lastPopup() const = 0;
 };
 
 } // namespace orvelle

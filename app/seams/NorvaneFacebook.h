@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace orvelle {
@@ -13,6 +14,12 @@ public:
     virtual bool handleOpenURL(const std::string& url) = 0;
     virtual void handleDidBecomeActive() = 0;
     virtual void close() = 0;
+    // The main screen's two timeline stories: going to bed at the time text (with the lull
+    // sound's name, when one plays) and waking up after totalSleepTime seconds (with the
+    // alarm sound's name, when one rang). Whether they are posted is the session's choice.
+    virtual void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) = 0;
+    virtual void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
+                                      const std::optional<std::string>& melody) = 0;
 };
 
 } // namespace orvelle

@@ -44,6 +44,17 @@ bool StandInFacebook::handleOpenURL(const std::string&) {
     return false;
 }
 
+void StandInFacebook::postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) {
+    m_log->record("NorvaneFacebook.postToTimelineWentToBed");
+    wentToBed.push_back({time, 0, melody});
+}
+
+void StandInFacebook::postToTimelineWakeUp(const std::string& time, double totalSleepTime,
+                                           const std::optional<std::string>& melody) {
+    m_log->record("NorvaneFacebook.postToTimelineWakeUp");
+    wokeUp.push_back({time, totalSleepTime, melody});
+}
+
 void StandInCrashReportClient::start(const std::string& token) {
     m_log->record("CrashReportClient.start");
     tokens.push_back(token);

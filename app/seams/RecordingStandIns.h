@@ -51,6 +51,9 @@ public:
     // Answers with banners[bannerId], or nullptr.
     void bannerWithId(const std::string& bannerId, BannerHandler handler) override;
     void showPopupView(std::shared_ptr<Content>) override { m_log->record("KRASPopupView.show"); }
+    void beginIgnoringPresentEvents() override { m_log->record("KRAdvertService.beginIgnoringPresentEvents"); }
+    void stopIgnoringPresentEvents() override { m_log->record("KRAdvertService.stopIgnoringPresentEvents"); }
+    std::shared_ptr<Content> lastPopup() const override { return popup; }
 
     // What the application installed, for tests to call.
     LoadedBlock alertBlock;
@@ -58,6 +61,7 @@ public:
     std::vector<std::vector<std::uint8_t>> pushTokens;
     std::vector<foundation::Value> payloads;
     std::map<std::string, std::shared_ptr<Content>> bannersById;
+    std::shared_ptr<Content> popup; // answered by lastPopup()
 
 private:
     std::shared_ptr<CallLog> m_log;
@@ -99,8 +103,19 @@ public:
     bool handleOpenURL(const std::string& url) override;
     void handleDidBecomeActive() override { m_log->record("NorvaneFacebook.handleDidBecomeActive"); }
     void close() override { m_log->record("NorvaneFacebook.close"); }
+    void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) override;
+    void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
+                              const std::optional<std::string>& melody) override;
 
+    // One story as posted: the time text, the seconds slept (wake-up only) and the melody.
+    struct Story {
+        std::string time;
+        double totalSleepTime = 0;
+        std::optional<std::string> melody;
+    };
     bool authorized = false;
+    std::vector<Story> wentToBed;
+    std::vector<Story> wokeUp;
 
 private:
     std::shared_ptr<CallLog> m_log;

@@ -16,23 +16,6 @@ void note(const std::string& call) {
 
 } // namespace
 
-StandInAlarmClockViewController::StandInAlarmClockViewController()
-    : StandInScreen("AlarmClockViewController", "Alarm clock") {}
-
-void StandInAlarmClockViewController::backToNormalMode() {
-    m_fullScreen = false;
-    note("AlarmClockViewController.backToNormalMode");
-}
-
-void StandInAlarmClockViewController::enterFullScreenClockMode() {
-    m_fullScreen = true;
-    note("AlarmClockViewController.enterFullScreenClockMode");
-}
-
-void StandInAlarmClockViewController::clockFaceViewWillAppear(bool) {
-    note("AlarmClockViewController.clockFaceViewWillAppear");
-}
-
 StandInMusicShopViewController::StandInMusicShopViewController()
     : StandInScreen("MusicShopViewController", "Music shop") {}
 

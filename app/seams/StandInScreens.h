@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/seams/AlarmClockScreen.h"
 #include "app/seams/MusicShopScreen.h"
 #include "app/seams/RegisterScreen.h"
 #include "app/seams/StandInScreen.h"
@@ -11,18 +10,6 @@
 // The titled stand-ins of the screens still to come that the shell talks to: each notes
 // what it was asked in the running delegate's call log. One set, so one file.
 namespace orvelle {
-
-class StandInAlarmClockViewController : public StandInScreen, public AlarmClockScreen {
-public:
-    StandInAlarmClockViewController();
-    void backToNormalMode() override;
-    void enterFullScreenClockMode() override;
-    void clockFaceViewWillAppear(bool animated) override;
-    bool isFullScreenClock() const { return m_fullScreen; }
-
-private:
-    bool m_fullScreen = false;
-};
 
 class StandInMusicShopViewController : public StandInScreen, public MusicShopScreen {
 public:

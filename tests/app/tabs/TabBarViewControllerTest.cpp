@@ -1,5 +1,6 @@
 #include "app/tabs/TabBarViewController.h"
 #include "app/AppClasses.h"
+#include "app/alarm/AlarmClockViewController.h"
 #include "app/seams/StandInScreens.h"
 #include "app/tabs/NWViewController.h"
 #include "app/tabs/RotatingNavigationController.h"
@@ -137,21 +138,21 @@ TEST_F(TabBarViewControllerTest, MoreOpensOverTheCurrentTabAndClosesBackToIt) {
 }
 
 TEST_F(TabBarViewControllerTest, TheFullScreenSwitchHidesAndReturnsTheTabBar) {
-    auto& alarm = dynamic_cast<orvelle::StandInAlarmClockViewController&>(*tabs->alarmClockViewController());
+    auto& alarm = dynamic_cast<orvelle::AlarmClockViewController&>(*tabs->alarmClockViewController());
     ui::Rect shown = tabs->tabBarView()->frame();
     ASSERT_EQ(shown.y() + shown.height(), 768);
 
     driver.tap(*tabs->fullScreenButton());
     driver.finishAnimations();
     EXPECT_EQ(tabs->tabBarView()->frame().y(), 768);
-    EXPECT_TRUE(alarm.isFullScreenClock());
+    EXPECT_TRUE(alarm.isFullScreenMode());
     EXPECT_TRUE(device::IdleTimer::shared().isIdleTimerDisabled());
     EXPECT_FALSE(tabs->fullScreenButton()->isHidden());
 
     driver.tap(*tabs->fullScreenButton());
     driver.finishAnimations();
     EXPECT_EQ(tabs->tabBarView()->frame(), shown);
-    EXPECT_FALSE(alarm.isFullScreenClock());
+    EXPECT_FALSE(alarm.isFullScreenMode());
     EXPECT_FALSE(device::IdleTimer::shared().isIdleTimerDisabled());
 
     // When a night starts the switch goes away with the bar.
