@@ -79,7 +79,8 @@ void AlarmClockViewController::touchesMoved(const ui::TouchSet& touches, const u
     if (!(m_alarmStarted || m_isFullScreenMode) || touches.empty())
         return;
     ui::Point point = touches.front()->locationInView(&view());
-    if (std::abs(point.y - m_swipeStartPoint.y) < swipeStep || std::abs(point.x - m_swipeStartPoint.x) > swipeDrift)
+    if (std::abs(point.y - m_swipeStartPoint.y) < swipeStep ||
+        std::abs(point.x - m_swipeStartPoint.x) > swipeDrift)
         return;
     if (point.y > m_swipeStartPoint.y)
         m_fadingViewAlpha = m_fadingViewAlpha <= 0.9 ? m_fadingViewAlpha + 0.1 : 1.0;

@@ -297,23 +297,29 @@ void AlarmClockViewController::stopPressed() {
         delegate->stopAlarm();
     else
         sounds.stop();
-    double started = DataSource::data().doubleForKey("AlarmStartTimeKey");
+    foundation::Value started = DataSource::data().objectForKey("AlarmStartTimeKey");
+    double sleptFrom = started.date() ? started.date()->absoluteTime : now();
     if (auto* session = facebook())
-        session->postToTimelineWakeUp(timeText(), now() - started, melody);
+        session->postToTimelineWakeUp(timeText(), now() - sleptFrom, melody);
     showNoDataAlertIfNecessary();
     processAlarmState();
 }
 
+const char* AlarmClockViewController::noDataMessageKey(const SleepStats* stats) {
+    if (stats && stats->cycles != 0)
+        return nullptr;
+    return stats && stats->lengthSeconds < 1800 ? "TooShortForDataAnalyzing" : "NoDataMessage";
+}
+
 void AlarmClockViewController::showNoDataAlertIfNecessary() {
     auto* recorder = engine();
-    const SleepStats* stats = recorder ? recorder->getStats() : nullptr;
-    if (stats && stats->cycles != 0)
+    const char* message = noDataMessageKey(recorder ? recorder->getStats() : nullptr);
+    if (!message)
         return;
     const Localization& localization = Localization::Instance();
-    bool tooShort = stats && stats->lengthSeconds < 1800;
-    auto alert = std::make_shared<ui::AlertView>(
-        localization.localizationForKey("NoDataCaption"),
-        localization.localizationForKey(tooShort ? "TooShortForDataAnalyzing" : "NoDataMessage"), nullptr, "Ok");
+    // Nothing is asked of the user: the alert needs no delegate.
+    auto alert = std::make_shared<ui::AlertView>(localization.localizationForKey("NoDataCaption"),
+                                                 localization.localizationForKey(message), nullptr, "Ok");
     alert->show();
 }
 

@@ -25,6 +25,8 @@ class View;
 
 namespace orvelle {
 
+struct SleepStats;
+
 // The alarm tab's first screen, where a night begins and ends. Idle, it shows the slide
 // control that starts a night, the alarm-mode selector with its description, the wake time
 // and its picker. A completed slide switches to the full-screen clock, starts the engine
@@ -86,6 +88,9 @@ public:
 
     // The wake-time text "7:05" or "7:05 am" for minutes after midnight.
     static std::string wakeTimeText(std::int64_t minutes, bool clock24h);
+    // The localisation key of the no-data alert's message for a night's statistics (nullptr:
+    // none, or none fitted), or nullptr when the night has fitted cycles and needs no alert.
+    static const char* noDataMessageKey(const SleepStats* stats);
     // The English text of a localisation key (analytics labels), the key when it has none.
     static std::string englishText(const std::string& key);
 
@@ -154,7 +159,7 @@ private:
     double m_fadingViewAlpha = 0;
     ui::Point m_swipeStartPoint;
 
-    foundation::Observation m_doAlarmObservation; // between start and stop
+    foundation::Observation m_doAlarmObservation;  // between start and stop
     std::shared_ptr<std::function<void()>> m_ring; // the ring, while a night runs
 };
 

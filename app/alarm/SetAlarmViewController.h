@@ -31,7 +31,9 @@ public:
     ~SetAlarmViewController() override;
 
     // Not owned; told through updateWakeTime.
-    void setAlarmClockViewController(AlarmClockViewController* screen) { m_alarmClockViewController = screen; }
+    void setAlarmClockViewController(AlarmClockViewController* screen) {
+        m_alarmClockViewController = screen;
+    }
     void viewDidLoad() override;
 
     // The wheels' rows that show minutes after midnight, and the minutes the rows mean.

@@ -17,7 +17,8 @@ public:
     // The main screen's two timeline stories: going to bed at the time text (with the lull
     // sound's name, when one plays) and waking up after totalSleepTime seconds (with the
     // alarm sound's name, when one rang). Whether they are posted is the session's choice.
-    virtual void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) = 0;
+    virtual void postToTimelineWentToBed(const std::string& time,
+                                         const std::optional<std::string>& melody) = 0;
     virtual void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
                                       const std::optional<std::string>& melody) = 0;
 };

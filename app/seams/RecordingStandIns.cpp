@@ -44,7 +44,8 @@ bool StandInFacebook::handleOpenURL(const std::string&) {
     return false;
 }
 
-void StandInFacebook::postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) {
+void StandInFacebook::postToTimelineWentToBed(const std::string& time,
+                                              const std::optional<std::string>& melody) {
     m_log->record("NorvaneFacebook.postToTimelineWentToBed");
     wentToBed.push_back({time, 0, melody});
 }

@@ -51,7 +51,9 @@ public:
     // Answers with banners[bannerId], or nullptr.
     void bannerWithId(const std::string& bannerId, BannerHandler handler) override;
     void showPopupView(std::shared_ptr<Content>) override { m_log->record("KRASPopupView.show"); }
-    void beginIgnoringPresentEvents() override { m_log->record("KRAdvertService.beginIgnoringPresentEvents"); }
+    void beginIgnoringPresentEvents() override {
+        m_log->record("KRAdvertService.beginIgnoringPresentEvents");
+    }
     void stopIgnoringPresentEvents() override { m_log->record("KRAdvertService.stopIgnoringPresentEvents"); }
     std::shared_ptr<Content> lastPopup() const override { return popup; }
 

@@ -172,7 +172,8 @@ void ScrollView::endDrag(bool cancelled) {
     }
     if (m_delegate)
         m_delegate->scrollViewDidEndDragging(*this, motion != Motion::None);
-    if (motion == Motion::None)
+    // A delegate that moved the content itself (an animated offset) has the last word.
+    if (motion == Motion::None || m_motion == Motion::Animate)
         return;
     m_decelerating = true;
     if (m_delegate)

@@ -142,6 +142,68 @@ struct Picture {
     Painter paint;
 };
 
+// A mode's icon: a blue disc with a light rim and the mode's sign in white (1 a bell, 2 a
+// wave through a light phase, 3 a moon, 4 sliders, others a bolt).
+void modeIcon(cairo_t* cairo, double width, double height, int mode) {
+    double top[3] = {0.33, 0.58, 0.88}, bottom[3] = {0.10, 0.27, 0.55};
+    double cx = width / 2, cy = height / 2, r = width / 2 - 2;
+    cairo_arc(cairo, cx, cy, r, 0, 2 * M_PI);
+    verticalGradient(cairo, height, top, bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgba(cairo, 1, 1, 1, 0.6);
+    cairo_set_line_width(cairo, 1.5);
+    cairo_stroke(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_set_line_width(cairo, 3);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    switch (mode) {
+    case 1: // a bell
+        cairo_move_to(cairo, cx - 12, cy + 9);
+        cairo_curve_to(cairo, cx - 10, cy - 18, cx + 10, cy - 18, cx + 12, cy + 9);
+        cairo_close_path(cairo);
+        cairo_fill(cairo);
+        cairo_arc(cairo, cx, cy + 12, 3.5, 0, 2 * M_PI);
+        cairo_fill(cairo);
+        break;
+    case 2: // a wave of sleep phases, rising to the wake-up
+        cairo_move_to(cairo, cx - 16, cy);
+        cairo_curve_to(cairo, cx - 10, cy + 14, cx - 4, cy + 14, cx, cy);
+        cairo_curve_to(cairo, cx + 4, cy - 14, cx + 10, cy - 14, cx + 16, cy - 4);
+        cairo_stroke(cairo);
+        cairo_arc(cairo, cx + 16, cy - 4, 3.5, 0, 2 * M_PI);
+        cairo_fill(cairo);
+        break;
+    case 3: // a crescent moon
+        cairo_arc(cairo, cx, cy, 14, 0, 2 * M_PI);
+        cairo_fill(cairo);
+        cairo_arc(cairo, cx + 8, cy - 6, 12, 0, 2 * M_PI);
+        verticalGradient(cairo, height, top, bottom);
+        cairo_fill(cairo);
+        break;
+    case 4: // sliders
+        for (int i = 0; i < 3; ++i) {
+            double x = cx - 10 + 10 * i, knob = cy + (i == 1 ? -6 : 6);
+            cairo_set_source_rgb(cairo, 1, 1, 1);
+            cairo_move_to(cairo, x, cy - 14);
+            cairo_line_to(cairo, x, cy + 14);
+            cairo_stroke(cairo);
+            cairo_arc(cairo, x, knob, 4, 0, 2 * M_PI);
+            cairo_fill(cairo);
+        }
+        break;
+    default: // a bolt
+        cairo_move_to(cairo, cx + 4, cy - 17);
+        cairo_line_to(cairo, cx - 9, cy + 3);
+        cairo_line_to(cairo, cx, cy + 3);
+        cairo_line_to(cairo, cx - 4, cy + 17);
+        cairo_line_to(cairo, cx + 9, cy - 3);
+        cairo_line_to(cairo, cx, cy - 3);
+        cairo_close_path(cairo);
+        cairo_fill(cairo);
+        break;
+    }
+}
+
 bool write(const std::filesystem::path& folder, const Picture& picture) {
     for (int scale : {1, 2}) {
         auto image = ui::Image::blank(static_cast<int>(picture.width * scale),
@@ -288,6 +350,37 @@ int main(int argc, char** argv) {
              double top[3] = {0.05, 0.08, 0.18}, bottom[3] = {0.16, 0.25, 0.42};
              verticalGradient(cairo, height, top, bottom);
              cairo_paint(cairo);
+         }},
+        // The alarm modes' icons: a lit disc with the mode's sign.
+        {"mode_icon_1", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 1); }},
+        {"mode_icon_2", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 2); }},
+        {"mode_icon_3", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 3); }},
+        {"mode_icon_4", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 4); }},
+        {"mode_icon_5", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 5); }},
+        {"mode_icon_8", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 8); }},
+        // Shown while a swipe dims the screen: a sun above, a moon below, arrows between.
+        {"fading_indicator", "png", 50, 140,
+         [](cairo_t* cairo, double width, double height) {
+             cairo_set_source_rgba(cairo, 1, 1, 1, 0.75);
+             cairo_arc(cairo, width / 2, 18, 9, 0, 2 * M_PI);
+             cairo_fill(cairo);
+             cairo_set_line_width(cairo, 3);
+             cairo_move_to(cairo, width / 2, 38);
+             cairo_line_to(cairo, width / 2, height - 38);
+             cairo_stroke(cairo);
+             for (double y : {44.0, height - 44}) {
+                 double d = y < height / 2 ? -8 : 8;
+                 cairo_move_to(cairo, width / 2 - 9, y - d);
+                 cairo_line_to(cairo, width / 2, y);
+                 cairo_line_to(cairo, width / 2 + 9, y - d);
+                 cairo_stroke(cairo);
+             }
+             cairo_arc(cairo, width / 2, height - 18, 10, 0, 2 * M_PI);
+             cairo_fill(cairo);
+             cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+             cairo_arc(cairo, width / 2 + 5, height - 22, 9, 0, 2 * M_PI);
+             cairo_fill(cairo);
+             cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
          }},
         // A photo for the image views of the gallery: sky, sun and ground.
         {"demo_photo", "jpg", 160, 120,

@@ -1,0 +1,175 @@
+#include "core/sound/SoundManager.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/HeadlessControls.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/app/alarm/AlarmScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using alarm_test::AlarmScreenFixture;
+using NightControlTest = AlarmScreenFixture;
+
+void doAlarm() {
+    foundation::NotificationCenter::defaultCenter().post("DoAlarm");
+}
+
+TEST_F(NightControlTest, ASlideShortOfTheEndSpringsBackAndOneToOrPastTheEndStartsTheNight) {
+    ui::ScrollView& track = *screen().startAlarmScrollView();
+    double rest = track.frame().width() - screen().startAlarmButton()->frame().width();
+    ASSERT_EQ(track.contentOffset().x, rest);
+
+    slide(rest - 30);
+    EXPECT_FALSE(screen().alarmStarted());
+    EXPECT_EQ(track.contentOffset().x, rest);
+    EXPECT_TRUE(facebook().wentToBed.empty());
+
+    double before = time.clock().now();
+    slide(rest + 80); // past the end: the track does not bounce, the offset is exactly 0
+    EXPECT_TRUE(screen().alarmStarted());
+    EXPECT_TRUE(screen().isFullScreenMode());
+    EXPECT_FALSE(screen().stopButton()->isHidden());
+    EXPECT_EQ(screen().snoozeButton()->alpha(), 0);
+    EXPECT_EQ(facebook().wentToBed.size(), 1u);
+    EXPECT_EQ(count("KRAdvertService.beginIgnoringPresentEvents"), 1u);
+    foundation::Value started = orvelle::DataSource::data().objectForKey("AlarmStartTimeKey");
+    ASSERT_NE(started.date(), nullptr);
+    EXPECT_GE(started.date()->absoluteTime, before);
+    EXPECT_LE(started.date()->absoluteTime, time.clock().now());
+    EXPECT_TRUE(delegate->mainController()->fullScreenButton()->isHidden());
+}
+
+TEST_F(NightControlTest, TheWentToBedStoryNamesThePlayingLullOnlyWhenOneWillPlay) {
+    auto& sounds = orvelle::SoundManager::Instance();
+    std::shared_ptr<orvelle::SoundItem> lull, silence;
+    for (const auto& item : sounds.allSounds()) {
+        if (item->soundType() != orvelle::kSoundTypeLull)
+            continue;
+        if (item->isSilence())
+            silence = item;
+        else if (!lull)
+            lull = item;
+    }
+    ASSERT_TRUE(lull && silence);
+    struct Case {
+        std::int64_t duration;
+        std::shared_ptr<orvelle::SoundItem> sound;
+        std::optional<std::string> melody;
+    };
+    const Case cases[] = {
+        {0, lull, std::nullopt},
+        {30, silence, std::nullopt},
+        {30, lull, lull->displayNameNotLocalized()},
+    };
+    for (const Case& c : cases) {
+        auto& settings = orvelle::DataSource::data();
+        settings.setObject("MusicDuration", c.duration);
+        settings.setObject("SelectedMusicId", c.sound->soundId());
+        screen().startAlarm();
+        ASSERT_FALSE(facebook().wentToBed.empty());
+        EXPECT_EQ(facebook().wentToBed.back().melody, c.melody) << c.duration;
+        screen().stopPressed();
+        while (auto* alert = ui::AlertView::visibleAlert())
+            alert->dismiss(0, false);
+    }
+}
+
+TEST_F(NightControlTest, TheRingComesOnALaterTurnAndSnoozingTwiceRingsThreeTimes) {
+    screen().startAlarm();
+    driver.finishAnimations();
+    // The user dimmed the screen during the night.
+    ui::Point from{700, 200};
+    driver.drag(from, {from.x, from.y + 45});
+    driver.drag(from, {from.x, from.y + 45});
+    ASSERT_NEAR(screen().fadingViewAlpha(), 0.2, 1e-9);
+
+    auto& sounds = orvelle::SoundManager::Instance();
+    for (int ring = 0; ring < 3; ++ring) {
+        doAlarm();
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << "rang within the notification, ring " << ring;
+        driver.runFor(0.1);
+        driver.finishAnimations();
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 1) << ring;
+        EXPECT_EQ(screen().fadingView()->alpha(), 0) << ring;
+        EXPECT_TRUE(sounds.isPlaying()) << ring;
+        if (ring == 2)
+            break;
+        driver.tap(*screen().snoozeButton());
+        driver.finishAnimations();
+        EXPECT_FALSE(sounds.isPlaying());
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 0);
+        EXPECT_FALSE(screen().snoozeButton()->isUserInteractionEnabled());
+        EXPECT_NEAR(screen().fadingView()->alpha(), 0.2, 1e-9);
+    }
+    std::string ringing = sounds.curPlayItem()->displayNameNotLocalized();
+
+    driver.tap(*screen().stopButton());
+    driver.finishAnimations();
+    EXPECT_FALSE(screen().alarmStarted());
+    EXPECT_FALSE(screen().isFullScreenMode());
+    EXPECT_FALSE(sounds.isPlaying());
+    EXPECT_TRUE(screen().stopButton()->isHidden());
+    EXPECT_EQ(screen().fadingView()->alpha(), 0);
+    ASSERT_EQ(facebook().wokeUp.size(), 1u);
+    EXPECT_EQ(facebook().wokeUp.front().melody, ringing);
+    EXPECT_EQ(count("KRAdvertService.stopIgnoringPresentEvents"), 1u);
+    EXPECT_FALSE(delegate->mainController()->fullScreenButton()->isHidden());
+
+    // A "DoAlarm" after stop does not ring.
+    doAlarm();
+    driver.runFor(0.1);
+    EXPECT_FALSE(sounds.isPlaying());
+}
+
+TEST_F(NightControlTest, StopBeforeTheRingOrDuringSnoozePostsNoMelody) {
+    for (bool snoozed : {false, true}) {
+        screen().startAlarm();
+        if (snoozed) {
+            doAlarm();
+            driver.runFor(0.1);
+            screen().snoozePressed();
+        }
+        screen().stopPressed();
+        ASSERT_FALSE(facebook().wokeUp.empty());
+        EXPECT_EQ(facebook().wokeUp.back().melody, std::nullopt) << snoozed;
+        while (auto* alert = ui::AlertView::visibleAlert())
+            alert->dismiss(0, false);
+    }
+}
+
+TEST_F(NightControlTest, ANightWithoutStatisticsEndsWithTheNoDataAlert) {
+    screen().startAlarm();
+    time.clock().advance(60);
+    screen().stopPressed();
+    auto* alert = ui::HeadlessControls::visibleAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "No sleep data");
+    EXPECT_EQ(ui::HeadlessControls::buttonTitles(*alert), std::vector<std::string>{"Ok"});
+    EXPECT_NEAR(facebook().wokeUp.back().totalSleepTime, 60, 1e-6);
+}
+
+TEST(NoDataAlertTest, TheMessageFollowsTheNightsLength) {
+    struct Case {
+        std::optional<std::int32_t> lengthSeconds; // none: no statistics at all
+        std::int32_t cycles;
+        const char* key;
+    };
+    const Case cases[] = {
+        {1200, 0, "TooShortForDataAnalyzing"},
+        {2400, 0, "NoDataMessage"},
+        {std::nullopt, 0, "NoDataMessage"},
+        {2400, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        orvelle::SleepStats stats;
+        stats.cycles = c.cycles;
+        stats.lengthSeconds = c.lengthSeconds.value_or(0);
+        auto key = orvelle::AlarmClockViewController::noDataMessageKey(c.lengthSeconds ? &stats : nullptr);
+        EXPECT_EQ(key ? std::string(key) : "none", c.key ? std::string(c.key) : "none");
+    }
+}
+
+} // namespace
