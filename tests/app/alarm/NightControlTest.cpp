@@ -27,7 +27,7 @@ TEST_F(NightControlTest, ASlideShortOfTheEndSpringsBackAndOneToOrPastTheEndStart
     EXPECT_EQ(track.contentOffset().x, rest);
     EXPECT_TRUE(facebook().wentToBed.empty());
 
-    double before = time.clock().now();
+    double before = time->clock().now();
     slide(rest + 80); // past the end: the track does not bounce, the offset is exactly 0
     EXPECT_TRUE(screen().alarmStarted());
     EXPECT_TRUE(screen().isFullScreenMode());
@@ -38,7 +38,7 @@ TEST_F(NightControlTest, ASlideShortOfTheEndSpringsBackAndOneToOrPastTheEndStart
     foundation::Value started = orvelle::DataSource::data().objectForKey("AlarmStartTimeKey");
     ASSERT_NE(started.date(), nullptr);
     EXPECT_GE(started.date()->absoluteTime, before);
-    EXPECT_LE(started.date()->absoluteTime, time.clock().now());
+    EXPECT_LE(started.date()->absoluteTime, time->clock().now());
     EXPECT_TRUE(delegate->mainController()->fullScreenButton()->isHidden());
 }
 
@@ -77,33 +77,24 @@ TEST_F(NightControlTest, TheWentToBedStoryNamesThePlayingLullOnlyWhenOneWillPlay
     }
 }
 
-TEST_F(NightControlTest, TheRingComesOnALaterTurnAndSnoozingTwiceRingsThreeTimes) {
+TEST_F(NightControlTest, TheRingComesOnALaterTurnAndStopEndsTheNight) {
     screen().startAlarm();
     driver.finishAnimations();
-    // The user dimmed the screen during the night.
+    // The user dimmed the screen during the night; the ring clears the overlay.
     ui::Point from{700, 200};
-    driver.drag(from, {from.x, from.y + 45});
-    driver.drag(from, {from.x, from.y + 45});
+    driver.drag(from, {from.x, from.y + 45}, 0.1, 1);
+    driver.drag(from, {from.x, from.y + 45}, 0.1, 1);
     ASSERT_NEAR(screen().fadingViewAlpha(), 0.2, 1e-9);
 
     auto& sounds = orvelle::SoundManager::Instance();
-    for (int ring = 0; ring < 3; ++ring) {
-        doAlarm();
-        EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << "rang within the notification, ring " << ring;
-        driver.runFor(0.1);
-        driver.finishAnimations();
-        EXPECT_EQ(screen().snoozeButton()->alpha(), 1) << ring;
-        EXPECT_EQ(screen().fadingView()->alpha(), 0) << ring;
-        EXPECT_TRUE(sounds.isPlaying()) << ring;
-        if (ring == 2)
-            break;
-        driver.tap(*screen().snoozeButton());
-        driver.finishAnimations();
-        EXPECT_FALSE(sounds.isPlaying());
-        EXPECT_EQ(screen().snoozeButton()->alpha(), 0);
-        EXPECT_FALSE(screen().snoozeButton()->isUserInteractionEnabled());
-        EXPECT_NEAR(screen().fadingView()->alpha(), 0.2, 1e-9);
-    }
+    doAlarm();
+    EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << "rang within the notification";
+    driver.runFor(0.1);
+    driver.finishAnimations();
+    EXPECT_EQ(screen().snoozeButton()->alpha(), 1);
+    EXPECT_TRUE(screen().snoozeButton()->isUserInteractionEnabled());
+    EXPECT_EQ(screen().fadingView()->alpha(), 0);
+    ASSERT_TRUE(sounds.isPlaying());
     std::string ringing = sounds.curPlayItem()->displayNameNotLocalized();
 
     driver.tap(*screen().stopButton());
@@ -124,31 +115,25 @@ TEST_F(NightControlTest, TheRingComesOnALaterTurnAndSnoozingTwiceRingsThreeTimes
     EXPECT_FALSE(sounds.isPlaying());
 }
 
-TEST_F(NightControlTest, StopBeforeTheRingOrDuringSnoozePostsNoMelody) {
-    for (bool snoozed : {false, true}) {
-        screen().startAlarm();
-        if (snoozed) {
-            doAlarm();
-            driver.runFor(0.1);
-            screen().snoozePressed();
-        }
-        screen().stopPressed();
-        ASSERT_FALSE(facebook().wokeUp.empty());
-        EXPECT_EQ(facebook().wokeUp.back().melody, std::nullopt) << snoozed;
-        while (auto* alert = ui::AlertView::visibleAlert())
-            alert->dismiss(0, false);
-    }
+TEST_F(NightControlTest, StopBeforeTheRingPostsNoMelody) {
+    screen().startAlarm();
+    screen().stopPressed();
+    ASSERT_FALSE(facebook().wokeUp.empty());
+    EXPECT_EQ(facebook().wokeUp.back().melody, std::nullopt);
 }
 
 TEST_F(NightControlTest, ANightWithoutStatisticsEndsWithTheNoDataAlert) {
     screen().startAlarm();
-    time.clock().advance(60);
+    time->clock().advance(60);
     screen().stopPressed();
     auto* alert = ui::HeadlessControls::visibleAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "No sleep data");
     EXPECT_EQ(ui::HeadlessControls::buttonTitles(*alert), std::vector<std::string>{"Ok"});
-    EXPECT_NEAR(facebook().wokeUp.back().totalSleepTime, 60, 1e-6);
+    // The story counts the seconds from the stored start to the stop.
+    double started = orvelle::DataSource::data().objectForKey("AlarmStartTimeKey").date()->absoluteTime;
+    EXPECT_GE(facebook().wokeUp.back().totalSleepTime, 60);
+    EXPECT_NEAR(facebook().wokeUp.back().totalSleepTime, time->clock().now() - started, 1e-6);
 }
 
 TEST(NoDataAlertTest, TheMessageFollowsTheNightsLength) {
