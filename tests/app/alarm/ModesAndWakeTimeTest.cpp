@@ -34,10 +34,10 @@ TEST_F(ModesTest, TheArrowsWrapAroundTheModeListAndStoreTheShownMode) {
     EXPECT_EQ(screen().alarmModeButton()->title(), "Custom");
     driver.tap(next);
     EXPECT_EQ(settings().integerForKey("AlarmMode"), 0);
-    EXPECT_EQ(screen().alarmModeButton()->title(), "Alarm clock");
+    EXPECT_EQ(screen().alarmModeButton()->title(), "Alarm");
     driver.tap(next);
     EXPECT_EQ(settings().integerForKey("AlarmMode"), 1);
-    EXPECT_EQ(screen().descriptionLabel()->text().substr(0, 12), "Watches your");
+    EXPECT_EQ(screen().descriptionLabel()->text().substr(0, 12), "Wakes you in");
 }
 
 TEST_F(ModesTest, ModesThatRingNothingHideTheWakeTime) {
