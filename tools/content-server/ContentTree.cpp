@@ -4,8 +4,10 @@
 
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Image.h"
 
+#include <cairo.h>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -37,8 +39,20 @@ struct Pack {
     std::string bank;
     std::string bankType;
     int sortOrder;
+    double hue; // of its picture, 0..1
     std::vector<Track> tracks;
 };
+
+struct Bonus {
+    std::string id;
+    std::string reason;
+    std::vector<Track> tracks;
+};
+
+// The bundle's picture of a pack: "pack-" and the last part of its id.
+std::string localPictureName(const Pack& pack) {
+    return "pack-" + pack.id.substr(pack.id.rfind('.') + 1);
+}
 
 // A soft pad: a chord of gently beating partials that swells in and fades out.
 std::vector<float> pad(const Track& track, double seconds) {
@@ -81,11 +95,55 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-foundation::Result<void> writePicture(const fs::path& folder, const std::string& name) {
+// A colour of the given hue (0..1) at full saturation and value.
+void setHue(cairo_t* cairo, double hue, double value, double alpha) {
+    double h = std::fmod(hue, 1.0) * 6;
+    double x = 1 - std::abs(std::fmod(h, 2.0) - 1);
+    double rgb[6][3] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
+    const double* c = rgb[static_cast<int>(h) % 6];
+    cairo_set_source_rgba(cairo, value * (0.35 + 0.65 * c[0]), value * (0.35 + 0.65 * c[1]),
+                          value * (0.35 + 0.65 * c[2]), alpha);
+}
+
+// A picture of points width x height: a rounded card in a gradient of the hue with rings of
+// sound spreading from its lower left corner, written as "<base>.png" and "<base>@2x.png".
+foundation::Result<void> writePicture(const fs::path& base, double hue, double width = 60,
+                                      double height = 60) {
     for (int scale : {1, 2}) {
-        auto image = ui::Image::blank(60 * scale, 60 * scale, scale);
-        auto written = image->writePng(folder / (name + (scale == 2 ? "@2x.png" : ".png")));
-        if (!written)
+        auto image =
+            ui::Image::blank(static_cast<int>(width * scale), static_cast<int>(height * scale), scale);
+        cairo_t* cairo = cairo_create(image->cairoSurface());
+        cairo_scale(cairo, scale, scale);
+        double radius = 8;
+        cairo_new_sub_path(cairo);
+        cairo_arc(cairo, width - radius, radius, radius, -M_PI / 2, 0);
+        cairo_arc(cairo, width - radius, height - radius, radius, 0, M_PI / 2);
+        cairo_arc(cairo, radius, height - radius, radius, M_PI / 2, M_PI);
+        cairo_arc(cairo, radius, radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cairo);
+        cairo_clip(cairo);
+        setHue(cairo, hue, 0.95, 1);
+        cairo_paint(cairo);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.25);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0.1, 0.45);
+        cairo_set_source(cairo, shade);
+        cairo_paint(cairo);
+        cairo_pattern_destroy(shade);
+        cairo_set_line_width(cairo, 2.5);
+        for (int ring = 1; ring <= 4; ++ring) {
+            cairo_set_source_rgba(cairo, 1, 1, 1, 0.9 - 0.18 * ring);
+            cairo_arc(cairo, 0.15 * height, 0.85 * height, 0.2 * height * ring, -M_PI / 2, 0);
+            cairo_stroke(cairo);
+        }
+        setHue(cairo, hue + 0.5, 1, 0.8);
+        cairo_arc(cairo, 0.15 * height, 0.85 * height, 0.09 * height, 0, 2 * M_PI);
+        cairo_fill(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_mark_dirty(image->cairoSurface());
+        fs::path file = base;
+        file += scale == 2 ? "@2x.png" : ".png";
+        if (auto written = image->writePng(file); !written)
             return written;
     }
     return {};
@@ -99,6 +157,7 @@ std::vector<Pack> packs() {
          "Relax",
          "regular",
          2,
+         0.55,
          {{"ocean-1.ogg", "Low Tide", 24, 110},
           {"ocean-2.ogg", "Harbour", 28, 123.5},
           {"ocean-3.ogg", "Deep Blue", 32, 98}}},
@@ -107,6 +166,7 @@ std::vector<Pack> packs() {
          "Relax",
          "binaural",
          1,
+         0.75,
          {{"theta-1.ogg", "Drift", 22, 146.8},
           {"theta-2.ogg", "Float", 26, 130.8},
           {"theta-3.ogg", "Still", 30, 164.8}}},
@@ -115,6 +175,7 @@ std::vector<Pack> packs() {
          "Awake",
          "regular",
          3,
+         0.1,
          {{"sunrise-1.ogg", "First Light", 20, 261.6},
           {"sunrise-2.ogg", "Dawn Song", 25, 293.7},
           {"sunrise-3.ogg", "Bright Sky", 30, 329.6}}},
@@ -123,6 +184,7 @@ std::vector<Pack> packs() {
          "Awake",
          "regular",
          4,
+         0.3,
          {{"birds-1.ogg", "Meadow", 21, 392},
           {"birds-2.ogg", "Orchard", 27, 349.2},
           {"birds-3.ogg", "Garden", 34, 440}}},
@@ -149,11 +211,90 @@ foundation::Result<void> writeJson(const fs::path& path, const Value& value) {
     return {};
 }
 
+// The seven bonus packs, one track each, in the order of their ids.
+std::vector<Bonus> bonusPacks() {
+    const std::string id = ContentTree::bundleIdentifier;
+    const char* suffixes[] = {".relaxpack_1", ".relaxpack_2", ".bonuspack_1", ".bonuspack_2",
+                              ".bonuspack_3", ".bonuspack_4", ".bonuspack_5"};
+    const char* reasons[] = {"facebook", "twitter", "rate", "share", "invite", "video", "offer"};
+    std::vector<Bonus> bonus;
+    for (int i = 0; i < 7; ++i)
+        bonus.push_back({id + suffixes[i],
+                         reasons[i],
+                         {{"bonus-" + std::to_string(i + 1) + ".ogg", std::string("Bonus ") + reasons[i],
+                           20.0 + i, 174.6 + 20 * i}}});
+    return bonus;
+}
+
+// Both catalogue replies, their links starting with base.
+std::pair<Value, Value> catalogueReplies(const std::string& base) {
+    const std::string id = ContentTree::bundleIdentifier;
+    Array productsInfo;
+    Array packetsProducts;
+    Array members;
+    for (const Pack& pack : packs()) {
+        members.push_back(pack.id);
+        productsInfo.push_back(Dictionary{{"id", pack.id}, {"enabled", true}});
+        packetsProducts.push_back(Dictionary{{"id", pack.id},
+                                             {"name", pack.name},
+                                             {"description", pack.name + ": three tracks."},
+                                             {"description-short", pack.name},
+                                             {"type", "bank"},
+                                             {"bank", pack.bank},
+                                             {"bank-type", pack.bankType},
+                                             {"sort-order", pack.sortOrder},
+                                             {"archive-link", base + "/archives/" + pack.id + ".zip"},
+                                             {"image-link", base + "/images/" + pack.id + ".png"},
+                                             {"image-local", localPictureName(pack) + ".png"},
+                                             {"tracks", trackEntries(pack.tracks, base)}});
+    }
+    const std::string allMusic = id + ".allmusic";
+    productsInfo.push_back(Dictionary{{"id", allMusic}, {"enabled", true}});
+    packetsProducts.push_back(Dictionary{{"id", allMusic},
+                                         {"name", "All Music"},
+                                         {"type", "union"},
+                                         {"bank-type", "regular"},
+                                         {"items", members},
+                                         {"image-link", base + "/images/" + packs()[0].id + ".png"}});
+    for (int mode : {4, 7}) {
+        std::string modeId = id + ".mode." + std::to_string(mode);
+        productsInfo.push_back(Dictionary{{"id", modeId}, {"enabled", true}});
+        packetsProducts.push_back(
+            Dictionary{{"id", modeId},
+                       {"name", mode == 4 ? "Power Nap" : "Early Bird"},
+                       {"type", "mode"},
+                       {"mode-id", mode},
+                       {"features-list",
+                        Array{Dictionary{{"title", "Rings on time"}, {"description", "No recording."}}}}});
+    }
+    productsInfo.push_back(Dictionary{{"id", id + ".buildin"}, {"enabled", true}});
+    packetsProducts.push_back(
+        Dictionary{{"id", id + ".buildin"}, {"name", "Built-in sounds"}, {"type", "buildin"}});
+
+    Array bonusItems;
+    for (const Bonus& bonus : bonusPacks())
+        bonusItems.push_back(Dictionary{{"id", bonus.id},
+                                        {"reason", bonus.reason},
+                                        {"archive-link", base + "/archives/" + bonus.id + ".zip"},
+                                        {"tracks", trackEntries(bonus.tracks, base)}});
+
+    Dictionary productsLocale{
+        {"products", productsInfo},
+        {"top-image-link", base + "/images/top.png"},
+        {"bonus-title", "Bonus tracks"},
+        {"show-bonus", true},
+        {"badge-value", 1},
+        {"banners", Dictionary{{"general", Dictionary{{"enabled", true}, {"id_ad", 12}}}}}};
+    Dictionary products{{"status", 200}, {"version", 1}, {"locales", Dictionary{{"en", productsLocale}}}};
+    Dictionary packetsLocale{
+        {"products", packetsProducts}, {"bonus-items", bonusItems}, {"packets", Array{}}};
+    Dictionary packets{{"status", 200}, {"locales", Dictionary{{"en", packetsLocale}}}};
+    return {products, packets};
+}
+
 } // namespace
 
 foundation::Result<void> ContentTree::write(const fs::path& root) {
-    const std::string base = baseUrlMark;
-    const std::string id = bundleIdentifier;
     for (const char* folder : {"catalogue", "archives", "images"})
         fs::create_directories(root / folder);
     fs::path previews = root / fs::path(SoundManager::previewsPath).relative_path();
@@ -161,9 +302,6 @@ foundation::Result<void> ContentTree::write(const fs::path& root) {
     fs::path scratch = root / "scratch";
     fs::create_directories(scratch);
 
-    Array productsInfo;
-    Array packetsProducts;
-    std::vector<std::string> musicIds;
     // A pack's tracks, their previews and its archive (with a nested folder of notes).
     auto writePack = [&](const std::string& packId,
                          const std::vector<Track>& tracks) -> foundation::Result<void> {
@@ -181,82 +319,34 @@ foundation::Result<void> ContentTree::write(const fs::path& root) {
     for (const Pack& pack : packs()) {
         if (auto written = writePack(pack.id, pack.tracks); !written)
             return written;
-        if (auto written = writePicture(root / "images", pack.id); !written)
+        if (auto written = writePicture(root / "images" / pack.id, pack.hue); !written)
             return written;
-        musicIds.push_back(pack.id);
-        productsInfo.push_back(Dictionary{{"id", pack.id}, {"enabled", true}});
-        packetsProducts.push_back(Dictionary{{"id", pack.id},
-                                             {"name", pack.name},
-                                             {"description", pack.name + ": three tracks."},
-                                             {"description-short", pack.name},
-                                             {"type", "bank"},
-                                             {"bank", pack.bank},
-                                             {"bank-type", pack.bankType},
-                                             {"sort-order", pack.sortOrder},
-                                             {"archive-link", base + "/archives/" + pack.id + ".zip"},
-                                             {"image-link", base + "/images/" + pack.id + ".png"},
-                                             {"image-local", "pack-" + pack.name + ".png"},
-                                             {"tracks", trackEntries(pack.tracks, base)}});
     }
-    Array members;
-    for (const auto& member : musicIds)
-        members.push_back(member);
-    const std::string allMusic = id + ".allmusic";
-    productsInfo.push_back(Dictionary{{"id", allMusic}, {"enabled", true}});
-    packetsProducts.push_back(Dictionary{{"id", allMusic},
-                                         {"name", "All Music"},
-                                         {"type", "union"},
-                                         {"bank-type", "regular"},
-                                         {"items", members},
-                                         {"image-link", base + "/images/" + musicIds[0] + ".png"}});
-    for (int mode : {4, 7}) {
-        std::string modeId = id + ".mode." + std::to_string(mode);
-        productsInfo.push_back(Dictionary{{"id", modeId}, {"enabled", true}});
-        packetsProducts.push_back(
-            Dictionary{{"id", modeId},
-                       {"name", mode == 4 ? "Power Nap" : "Early Bird"},
-                       {"type", "mode"},
-                       {"mode-id", mode},
-                       {"features-list",
-                        Array{Dictionary{{"title", "Rings on time"}, {"description", "No recording."}}}}});
-    }
-    productsInfo.push_back(Dictionary{{"id", id + ".buildin"}, {"enabled", true}});
-    packetsProducts.push_back(
-        Dictionary{{"id", id + ".buildin"}, {"name", "Built-in sounds"}, {"type", "buildin"}});
-
-    Array bonusItems;
-    const char* bonusSuffixes[] = {".relaxpack_1", ".relaxpack_2", ".bonuspack_1", ".bonuspack_2",
-                                   ".bonuspack_3", ".bonuspack_4", ".bonuspack_5"};
-    const char* reasons[] = {"facebook", "twitter", "rate", "share", "invite", "video", "offer"};
-    for (int i = 0; i < 7; ++i) {
-        std::string bonusId = id + bonusSuffixes[i];
-        std::vector<Track> tracks = {{"bonus-" + std::to_string(i + 1) + ".ogg",
-                                      std::string("Bonus ") + reasons[i], 20.0 + i, 174.6 + 20 * i}};
-        if (auto written = writePack(bonusId, tracks); !written)
+    for (const Bonus& bonus : bonusPacks())
+        if (auto written = writePack(bonus.id, bonus.tracks); !written)
             return written;
-        bonusItems.push_back(Dictionary{{"id", bonusId},
-                                        {"reason", reasons[i]},
-                                        {"archive-link", base + "/archives/" + bonusId + ".zip"},
-                                        {"tracks", trackEntries(tracks, base)}});
-    }
-    if (auto written = writePicture(root / "images", "top"); !written)
+    if (auto written = writePicture(root / "images" / "top", 0.6, 320, 100); !written)
         return written;
     fs::remove_all(scratch);
 
-    Dictionary productsLocale{
-        {"products", productsInfo},
-        {"top-image-link", base + "/images/top.png"},
-        {"bonus-title", "Bonus tracks"},
-        {"show-bonus", true},
-        {"badge-value", 1},
-        {"banners", Dictionary{{"general", Dictionary{{"enabled", true}, {"id_ad", 12}}}}}};
-    Dictionary products{{"status", 200}, {"version", 1}, {"locales", Dictionary{{"en", productsLocale}}}};
-    Dictionary packetsLocale{
-        {"products", packetsProducts}, {"bonus-items", bonusItems}, {"packets", Array{}}};
-    Dictionary packets{{"status", 200}, {"locales", Dictionary{{"en", packetsLocale}}}};
+    auto [products, packets] = catalogueReplies(baseUrlMark);
     if (auto written = writeJson(root / "catalogue" / "products_info.json", products); !written)
         return written;
     return writeJson(root / "catalogue" / "packets_info.json", packets);
+}
+
+foundation::Result<void> ContentTree::writeBundleCopies(const fs::path& bundle) {
+    fs::create_directories(bundle / "images");
+    for (const Pack& pack : packs())
+        if (auto written = writePicture(bundle / "images" / localPictureName(pack), pack.hue); !written)
+            return written;
+    auto [products, packets] = catalogueReplies(defaultBaseUrl);
+    using Format = foundation::PropertyList::Format;
+    if (auto written =
+            foundation::PropertyList::writeFile(products, bundle / "products_info.plist", Format::Xml);
+        !written)
+        return written;
+    return foundation::PropertyList::writeFile(packets, bundle / "packets_info.plist", Format::Xml);
 }
 
 foundation::Result<void> ContentTree::writeExtraPack(const fs::path& root, int megabytes) {

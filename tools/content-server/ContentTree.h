@@ -17,8 +17,13 @@ class ContentTree {
 public:
     static constexpr const char* baseUrlMark = "{{base}}";
     static constexpr const char* bundleIdentifier = "org.orvelle.alarm";
+    static constexpr int defaultPort = 8765;
+    static constexpr const char* defaultBaseUrl = "http://127.0.0.1:8765";
 
     static foundation::Result<void> write(const std::filesystem::path& root);
+    // The bundle's copies of both replies ("products_info.plist", "packets_info.plist",
+    // linking to defaultBaseUrl) and its "image-local" pack pictures ("images/pack-<name>").
+    static foundation::Result<void> writeBundleCopies(const std::filesystem::path& bundle);
     // A stored archive of about megabytes MiB ("archives/extra.zip").
     static foundation::Result<void> writeExtraPack(const std::filesystem::path& root, int megabytes);
 };

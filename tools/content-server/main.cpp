@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::filesystem::path root = ORVELLE_CONTENT_TREE_DIR;
-    int port = 8765;
+    int port = orvelle::ContentTree::defaultPort;
     int extraPack = 0;
     std::vector<std::string> faultNames;
     auto usage = [] {

@@ -124,3 +124,40 @@ TEST(PacksCommand, CataloguePrintsTheProductsAndBonusPacks) {
     EXPECT_EQ((*bonus)[2]["reason"].stringValue(), "share");
     EXPECT_TRUE((*bonus)[0]["reason"].isNull());
 }
+
+// With the server out of reach and nothing stored in the home, the bundle's copies answer:
+// the packs, the union, the modes, the built-in item and the bonus packs, all linking to the
+// content server's default address.
+TEST(PacksCommand, CatalogueOfflineAnswersFromTheBundle) {
+    testing_support::TemporaryHome home;
+    Outcome outcome = run({"catalogue", "--home", home.path().string(), "--server", "http://127.0.0.1:1"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.json["version"].intValue(), 1);
+    const foundation::Array* products = outcome.json["products"].array();
+    ASSERT_NE(products, nullptr);
+    std::vector<std::string> types;
+    for (const Value& product : *products)
+        types.push_back(product["type"].stringValue());
+    EXPECT_THAT(types, testing::UnorderedElementsAre("bank", "bank", "bank", "bank", "union", "mode", "mode",
+                                                     "buildin"));
+    for (const Value& product : *products) {
+        SCOPED_TRACE(product["id"].stringValue());
+        EXPECT_EQ(product["enabled"], Value(true));
+        if (product["type"].stringValue() != "bank")
+            continue;
+        EXPECT_THAT(product["archiveLink"].stringValue(),
+                    testing::StartsWith("http://127.0.0.1:8765/archives/"));
+        EXPECT_EQ(product["tracks"].array()->size(), 3u);
+    }
+    const foundation::Array* bonus = outcome.json["bonus"].array();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_EQ(bonus->size(), 7u);
+    for (const Value& entry : *bonus) {
+        SCOPED_TRACE(entry["id"].stringValue());
+        EXPECT_FALSE(entry["reason"].stringValue().empty());
+        EXPECT_THAT(entry["archiveLink"].stringValue(),
+                    testing::StartsWith("http://127.0.0.1:8765/archives/"));
+    }
+    // Nothing was stored from the unreachable server.
+    EXPECT_FALSE(fs::exists(home.path() / "Library" / "Caches" / "products_info.plist"));
+}
