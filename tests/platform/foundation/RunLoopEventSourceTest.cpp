@@ -113,18 +113,32 @@ TEST(RunLoopEventSource, TheLoopWaitsInTheSourceAndHandlesInputOnItsThread) {
 
 TEST(RunLoopEventSource, ATimerEndsTheWaitInTheSource) {
     auto source = std::make_shared<FakeEventSource>();
-    std::vector<int> fired;
+    int fired = 0;
+    int firedAfterAWait = 0;
     std::thread thread([&] {
-        RunLoop::current().setEventSource(source);
-        auto timer = RunLoop::current().schedule(0.01, [&] {
-            fired.push_back(1);
-            RunLoop::current().stop();
-        });
-        RunLoop::current().run();
-        RunLoop::current().setEventSource(nullptr);
+        auto& loop = RunLoop::current();
+        loop.setEventSource(source);
+        // Nothing but the timer's deadline ends a wait in the source here. A busy machine may
+        // let the first period pass before the loop waits at all; the timer repeats until a
+        // wait in the source came before its firing.
+        int waitsAtLastFiring = 0;
+        auto timer = loop.schedule(
+            0.01,
+            [&] {
+                ++fired;
+                if (source->waits.load() > waitsAtLastFiring) {
+                    ++firedAfterAWait;
+                    loop.stop();
+                }
+                waitsAtLastFiring = source->waits.load();
+            },
+            0.01);
+        loop.run();
+        loop.setEventSource(nullptr);
     });
     thread.join();
-    EXPECT_EQ(fired, (std::vector<int>{1}));
+    EXPECT_EQ(firedAfterAWait, 1);
+    EXPECT_GE(fired, 1);
     EXPECT_GE(source->waits.load(), 1);
 }
 

@@ -158,21 +158,31 @@ TEST(ApplicationTest, FrameObserversAreToldOfDrawnFramesUntilTheirHandleGoes) {
     int frames = 0;
     int framesBeforeChange = -1;
     int framesAtReset = -1;
+    int witnessed = 0;
     ObserverHandle handle;
+    ObserverHandle witness;
+    foundation::Timer giveUp;
+    // Each step follows the frame drawn for the one before, seen by a second observer that
+    // stays, however long the machine takes to draw it.
     delegate.atLaunch = [&](Application& application) {
         handle = application.addFrameObserver([&] { ++frames; });
-        auto& loop = foundation::RunLoop::main();
         auto& root = application.window().rootViewController()->view();
-        loop.postAfter(0.01, [&] {
-            framesBeforeChange = frames;
-            root.setBackgroundColor(Color{0, 0, 0, 1});
+        witness = application.addFrameObserver([&] {
+            foundation::RunLoop::main().post([&, frame = ++witnessed] {
+                if (frame == 1) {
+                    framesBeforeChange = frames;
+                    root.setBackgroundColor(Color{0, 0, 0, 1});
+                } else if (frame == 2) {
+                    framesAtReset = frames;
+                    handle.reset();
+                    root.setBackgroundColor(Color::whiteColor());
+                } else if (frame == 3) {
+                    application.terminate();
+                }
+            });
         });
-        loop.postAfter(0.05, [&] {
-            framesAtReset = frames;
-            handle.reset();
-            root.setBackgroundColor(Color::whiteColor());
-        });
-        loop.postAfter(0.1, [&application] { application.terminate(); });
+        // Ends the run should a frame never come, so that the checks below report it.
+        giveUp = foundation::RunLoop::main().schedule(60, [&application] { application.terminate(); });
     };
     Application application;
     Application::Options options;
@@ -180,5 +190,6 @@ TEST(ApplicationTest, FrameObserversAreToldOfDrawnFramesUntilTheirHandleGoes) {
     EXPECT_EQ(application.run(delegate, options, makeWindowBackend(options.display)), 0);
     EXPECT_EQ(framesBeforeChange, 1);             // the first frame
     EXPECT_GT(framesAtReset, framesBeforeChange); // the change was drawn and told
-    EXPECT_EQ(frames, framesAtReset);             // nothing after the handle went
+    EXPECT_EQ(witnessed, 3);                      // a frame was drawn after the handle went
+    EXPECT_EQ(frames, framesAtReset);             // and this observer was not told of it
 }
