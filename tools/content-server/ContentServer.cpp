@@ -86,6 +86,35 @@ struct ContentServer::Impl {
     std::set<std::string> stalledPaths; // guarded by mutex
     bool dropped = false;               // guarded by mutex
     foundation::Array requests;         // guarded by mutex
+    // Entries added to every locale's "products" of the two catalogue replies; set before run().
+    foundation::Array extraProducts;
+    foundation::Array extraDetails;
+
+    // A catalogue reply from the tree, with the added entries.
+    std::string catalogueText(const char* file, const foundation::Array& extras) {
+        std::string text = readAll(root / "catalogue" / file);
+        if (extras.empty())
+            return text;
+        auto parsed = foundation::Json::parse(text);
+        foundation::Dictionary* reply = parsed ? parsed->dictionary() : nullptr;
+        foundation::Value* locales = reply ? reply->find("locales") : nullptr;
+        if (!locales || !locales->dictionary())
+            return text;
+        foundation::Dictionary changed;
+        for (const auto& [language, locale] : *locales->dictionary()) {
+            foundation::Value entry = locale;
+            if (auto* fields = entry.dictionary()) {
+                foundation::Value* products = fields->find("products");
+                foundation::Array list =
+                    products && products->array() ? *products->array() : foundation::Array{};
+                list.insert(list.end(), extras.begin(), extras.end());
+                fields->set("products", list);
+            }
+            changed.set(language, entry);
+        }
+        *locales = changed;
+        return foundation::Json::serialize(*parsed).value_or(text);
+    }
 
     ContentFaults currentFaults() {
         std::lock_guard lock(mutex);
@@ -154,8 +183,9 @@ struct ContentServer::Impl {
             }
             const char* file =
                 path == "/inappstore/inappstore.php" ? "products_info.json" : "packets_info.json";
+            const auto& extras = path == "/inappstore/inappstore.php" ? extraProducts : extraDetails;
             reply(request, response, 200,
-                  replaceAll(readAll(root / "catalogue" / file), ContentTree::baseUrlMark, base),
+                  replaceAll(catalogueText(file, extras), ContentTree::baseUrlMark, base),
                   "application/json");
             return;
         }
@@ -288,6 +318,11 @@ foundation::Result<void> ContentServer::bind(int port) {
     if (m_impl->port <= 0)
         return foundation::Error("content server: cannot listen on 127.0.0.1:" + std::to_string(port));
     return {};
+}
+
+void ContentServer::addCatalogueEntries(foundation::Dictionary product, foundation::Dictionary details) {
+    m_impl->extraProducts.push_back(std::move(product));
+    m_impl->extraDetails.push_back(std::move(details));
 }
 
 std::string ContentServer::baseUrl() const {

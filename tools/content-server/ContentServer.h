@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
 #include "tools/content-server/ContentFaults.h"
 
 #include <filesystem>
@@ -20,6 +21,9 @@ public:
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
 
+    // Adds an entry to every locale's "products" of the products reply and one to the pack
+    // details reply (links may start with ContentTree::baseUrlMark). Before run().
+    void addCatalogueEntries(foundation::Dictionary product, foundation::Dictionary details);
     // Binds 127.0.0.1:port (0: any free port).
     foundation::Result<void> bind(int port);
     // "http://127.0.0.1:<port>".

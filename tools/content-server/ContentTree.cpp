@@ -349,13 +349,45 @@ foundation::Result<void> ContentTree::writeBundleCopies(const fs::path& bundle) 
     return foundation::PropertyList::writeFile(packets, bundle / "packets_info.plist", Format::Xml);
 }
 
+// The extra pack's one track; the rest of its archive is filler.
+const Track extraTrack{"extra-1.ogg", "Long Night", 20, 87.3};
+
 foundation::Result<void> ContentTree::writeExtraPack(const fs::path& root, int megabytes) {
+    fs::create_directories(root / "archives");
+    fs::path previews = root / fs::path(SoundManager::previewsPath).relative_path();
+    fs::create_directories(previews);
+    if (auto written = writeOgg(previews / ("trimmed_" + extraTrack.name), pad(extraTrack, 8)); !written)
+        return written;
+    fs::path track = root / "archives" / "extra-track.tmp";
+    if (auto written = writeOgg(track, pad(extraTrack, extraTrack.seconds)); !written)
+        return written;
+    std::string trackData = readAll(track);
+    std::error_code ignored;
+    fs::remove(track, ignored);
     std::mt19937 random(7);
     std::string data(static_cast<std::size_t>(megabytes) * 1024 * 1024, '\0');
     for (char& byte : data)
         byte = static_cast<char>(random());
-    fs::create_directories(root / "archives");
-    return writeZip(root / "archives" / "extra.zip", {{"extra.bin", data}}, true);
+    return writeZip(root / "archives" / "extra.zip",
+                    {{extraTrack.name, trackData}, {"extras/filler.bin", data}}, true);
+}
+
+std::pair<Dictionary, Dictionary> ContentTree::extraPackEntries(int megabytes) {
+    const std::string base = baseUrlMark;
+    const std::string packId = std::string(bundleIdentifier) + ".pack.extra";
+    Dictionary product{{"id", packId}, {"enabled", true}};
+    Dictionary details{{"id", packId},
+                       {"name", "Extra (" + std::to_string(megabytes) + " MB)"},
+                       {"description", "A large pack for trying downloads."},
+                       {"description-short", "Extra"},
+                       {"type", "bank"},
+                       {"bank", "Relax"},
+                       {"bank-type", "regular"},
+                       {"sort-order", 5},
+                       {"archive-link", base + "/archives/extra.zip"},
+                       {"image-link", base + "/images/" + packs()[0].id + ".png"},
+                       {"tracks", trackEntries({extraTrack}, base)}};
+    return {product, details};
 }
 
 } // namespace orvelle

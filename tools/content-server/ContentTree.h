@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace orvelle {
 
@@ -24,8 +26,12 @@ public:
     // The bundle's copies of both replies ("products_info.plist", "packets_info.plist",
     // linking to defaultBaseUrl) and its "image-local" pack pictures ("images/pack-<name>").
     static foundation::Result<void> writeBundleCopies(const std::filesystem::path& bundle);
-    // A stored archive of about megabytes MiB ("archives/extra.zip").
+    // A stored archive of about megabytes MiB ("archives/extra.zip": one track and filler)
+    // and that track's preview.
     static foundation::Result<void> writeExtraPack(const std::filesystem::path& root, int megabytes);
+    // The extra pack's entries for the products reply and the pack details reply (links
+    // starting with baseUrlMark).
+    static std::pair<foundation::Dictionary, foundation::Dictionary> extraPackEntries(int megabytes);
 };
 
 } // namespace orvelle

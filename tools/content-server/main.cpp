@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     orvelle::ContentServer server(root, *faults);
+    if (extraPack > 0) {
+        auto [product, details] = orvelle::ContentTree::extraPackEntries(extraPack);
+        server.addCatalogueEntries(std::move(product), std::move(details));
+    }
     if (auto bound = server.bind(port); !bound) {
         std::cerr << "orvelle-content-server: " << bound.error().message() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "tools/packs/PacksCommand.h"
 
 #include "platform/foundation/Json.h"
+#include "tests/support/ContentServerProcess.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TemporaryHome.h"
@@ -160,4 +161,31 @@ TEST(PacksCommand, CatalogueOfflineAnswersFromTheBundle) {
     }
     // Nothing was stored from the unreachable server.
     EXPECT_FALSE(fs::exists(home.path() / "Library" / "Caches" / "products_info.plist"));
+}
+
+// The content server's extra pack is listed in both replies and its archive downloads whole.
+TEST(PacksCommand, CatalogueListsTheContentServersExtraPack) {
+    testing_support::TemporaryHome home;
+    testing_support::ContentServerProcess server({"--extra-pack", "1"});
+    ASSERT_TRUE(server.started());
+    Outcome outcome = run({"catalogue", "--home", home.path().string(), "--server", server.url()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const Value* extra = nullptr;
+    for (const Value& product : *outcome.json["products"].array())
+        if (product["id"].stringValue() == "org.orvelle.alarm.pack.extra")
+            extra = &product;
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ((*extra)["enabled"], Value(true));
+    EXPECT_EQ((*extra)["type"].stringValue(), "bank");
+    EXPECT_EQ((*extra)["tracks"], Value(foundation::Array{Value("extra-1.ogg")}));
+    std::string link = (*extra)["archiveLink"].stringValue();
+    EXPECT_EQ(link, server.url("/archives/extra.zip"));
+
+    fs::path destination = home.path() / "extra.zip";
+    Outcome downloaded = run({"download", "--home", home.path().string(), link, destination.string()});
+    EXPECT_EQ(downloaded.status, 0) << downloaded.err;
+    EXPECT_GT(downloaded.json["bytes"].intValue(), 1024 * 1024);
+    Outcome unpacked = run({"unzip", destination.string(), (home.path() / "extra").string()});
+    EXPECT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_TRUE(fs::exists(home.path() / "extra" / "extra-1.ogg"));
 }
