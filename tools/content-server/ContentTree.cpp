@@ -6,12 +6,14 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Image.h"
+#include "tools/sounds/Noise.h"
+#include "tools/sounds/Synthesis.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <fstream>
 #include <random>
-#include <sndfile.h>
 #include <vector>
 
 namespace orvelle {
@@ -23,8 +25,6 @@ using foundation::Error;
 using foundation::Value;
 
 namespace {
-
-constexpr int sampleRate = 22050;
 
 struct Track {
     std::string name;
@@ -54,39 +54,34 @@ std::string localPictureName(const Pack& pack) {
     return "pack-" + pack.id.substr(pack.id.rfind('.') + 1);
 }
 
-// A soft pad: a chord of gently beating partials that swells in and fades out.
-std::vector<float> pad(const Track& track, double seconds) {
-    auto frames = static_cast<std::size_t>(seconds * sampleRate);
-    std::vector<float> samples(frames);
-    const double ratios[] = {1.0, 1.25, 1.5, 2.0};
-    for (std::size_t i = 0; i < frames; ++i) {
-        double t = double(i) / sampleRate;
-        double value = 0;
-        for (double ratio : ratios) {
-            double f = track.root * ratio;
-            value += std::sin(2 * M_PI * f * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 0.1 * ratio * t)) / ratio;
-        }
-        double swell = std::min({1.0, t / 3.0, (seconds - t) / 3.0});
-        samples[i] = static_cast<float>(0.18 * value * std::max(0.0, swell));
+// A gentle piece: a slow arpeggio of soft bells with a chime now and then on the track's root,
+// over a quiet low-passed noise bed, swelling in and fading out. Made longer and cut, so that
+// the last notes ring out instead of wrapping round to the start.
+synthesis::Sound piece(const Track& track, double seconds) {
+    using namespace synthesis;
+    Sound sound(1, seconds + 20);
+    Noise noise(static_cast<std::uint64_t>(track.root * 1000) + 1);
+    LowPass soft(300);
+    for (std::size_t frame = 0; frame < sound.frames; ++frame)
+        sound.at(frame, 0) = float(0.2 * soft(noise.brown()));
+    const double steps[] = {1.0, 1.25, 1.5, 2.0, 1.5, 1.25};
+    int index = 0;
+    for (double start = 0.3; start < seconds - 1.5; start += 1.6, ++index)
+        strike(sound, start, track.root * 2 * steps[index % 6], 0.3, index % 4 == 0 ? chime : softBell);
+    sound.frames = std::size_t(std::llround(seconds * sampleRate));
+    sound.samples.resize(sound.frames);
+    for (std::size_t frame = 0; frame < sound.frames; ++frame) {
+        double t = double(frame) / sampleRate;
+        sound.at(frame, 0) *= float(std::clamp(std::min(t, seconds - t) / 2, 0.0, 1.0));
     }
-    return samples;
+    normalize(sound, 0.5);
+    return sound;
 }
 
-foundation::Result<void> writeOgg(const fs::path& path, const std::vector<float>& samples) {
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return Error("write " + path.string() + ": " + sf_strerror(nullptr));
-    double quality = 0.3;
-    sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    auto frames = static_cast<sf_count_t>(samples.size());
-    bool written = sf_writef_float(file, samples.data(), frames) == frames;
-    sf_close(file);
-    if (!written)
-        return Error("write " + path.string());
+foundation::Result<void> writeOgg(const fs::path& path, const synthesis::Sound& sound) {
+    std::string error;
+    if (!synthesis::writeSound(path, sound, synthesis::SoundFormat::OggVorbis, error))
+        return Error("write " + path.string() + ": " + error);
     return {};
 }
 
@@ -307,9 +302,9 @@ foundation::Result<void> ContentTree::write(const fs::path& root) {
                          const std::vector<Track>& tracks) -> foundation::Result<void> {
         std::vector<std::pair<std::string, std::string>> members;
         for (const Track& track : tracks) {
-            if (auto written = writeOgg(scratch / track.name, pad(track, track.seconds)); !written)
+            if (auto written = writeOgg(scratch / track.name, piece(track, track.seconds)); !written)
                 return written;
-            if (auto written = writeOgg(previews / ("trimmed_" + track.name), pad(track, 8)); !written)
+            if (auto written = writeOgg(previews / ("trimmed_" + track.name), piece(track, 8)); !written)
                 return written;
             members.emplace_back(track.name, readAll(scratch / track.name));
         }
@@ -356,10 +351,10 @@ foundation::Result<void> ContentTree::writeExtraPack(const fs::path& root, int m
     fs::create_directories(root / "archives");
     fs::path previews = root / fs::path(SoundManager::previewsPath).relative_path();
     fs::create_directories(previews);
-    if (auto written = writeOgg(previews / ("trimmed_" + extraTrack.name), pad(extraTrack, 8)); !written)
+    if (auto written = writeOgg(previews / ("trimmed_" + extraTrack.name), piece(extraTrack, 8)); !written)
         return written;
     fs::path track = root / "archives" / "extra-track.tmp";
-    if (auto written = writeOgg(track, pad(extraTrack, extraTrack.seconds)); !written)
+    if (auto written = writeOgg(track, piece(extraTrack, extraTrack.seconds)); !written)
         return written;
     std::string trackData = readAll(track);
     std::error_code ignored;

@@ -6,11 +6,11 @@
 //
 //   orvelle-make-sounds OUTPUT_FOLDER
 
-#include <sndfile.h>
+#include "tools/sounds/Noise.h"
+#include "tools/sounds/Synthesis.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -19,149 +19,7 @@
 
 namespace {
 
-constexpr int sampleRate = 44100;
-constexpr double twoPi = 2 * std::numbers::pi;
-
-// Interleaved float frames.
-struct Sound {
-    int channels = 1;
-    std::size_t frames = 0;
-    std::vector<float> samples;
-
-    Sound(int channelCount, double seconds)
-        : channels(channelCount), frames(std::size_t(std::llround(seconds * sampleRate))),
-          samples(frames * std::size_t(channelCount)) {}
-
-    float& at(std::size_t frame, int channel) {
-        return samples[frame * std::size_t(channels) + std::size_t(channel)];
-    }
-};
-
-// A small deterministic noise source, so that every build makes the same files.
-class Noise {
-public:
-    explicit Noise(std::uint64_t seed) : m_state(seed) {}
-    double white() {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return double(m_state >> 11) / double(1ull << 53) * 2 - 1;
-    }
-    // Brown noise: integrated white noise that leaks back towards zero.
-    double brown() {
-        m_brown = 0.995 * m_brown + 0.05 * white();
-        return m_brown;
-    }
-    // Pink noise (a three-pole approximation).
-    double pink() {
-        double w = white();
-        m_pink[0] = 0.99765 * m_pink[0] + w * 0.0990460;
-        m_pink[1] = 0.96300 * m_pink[1] + w * 0.2965164;
-        m_pink[2] = 0.57000 * m_pink[2] + w * 1.0526913;
-        return (m_pink[0] + m_pink[1] + m_pink[2] + w * 0.1848) * 0.25;
-    }
-
-private:
-    std::uint64_t m_state;
-    double m_brown = 0;
-    double m_pink[3] = {0, 0, 0};
-};
-
-// A one-pole low-pass filter.
-struct LowPass {
-    double coefficient;
-    double state = 0;
-    explicit LowPass(double cutoff) : coefficient(1 - std::exp(-twoPi * cutoff / sampleRate)) {}
-    double operator()(double input) { return state += coefficient * (input - state); }
-};
-
-// A struck tone: partials (ratio to the fundamental, level, decay time in seconds) with a
-// soft attack, added into a looped sound at `start` seconds, wrapping past its end.
-struct Partial {
-    double ratio;
-    double level;
-    double decay;
-};
-
-void strike(Sound& sound, double start, double frequency, double level, const std::vector<Partial>& partials,
-            double pan = 0.5, double attack = 0.004) {
-    const double longest = std::max_element(partials.begin(), partials.end(), [](auto& a, auto& b) {
-                               return a.decay < b.decay;
-                           })->decay;
-    auto length = std::size_t(std::min(double(sound.frames), longest * 7 * sampleRate));
-    auto first = std::size_t(std::llround(start * sampleRate));
-    for (std::size_t index = 0; index < length; ++index) {
-        double t = double(index) / sampleRate;
-        double value = 0;
-        for (const Partial& partial : partials)
-            value += partial.level * std::exp(-t / partial.decay) *
-                     std::sin(twoPi * frequency * partial.ratio * t);
-        if (t < attack)
-            value *= 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
-        value *= level;
-        std::size_t frame = (first + index) % sound.frames;
-        if (sound.channels == 1) {
-            sound.at(frame, 0) += float(value);
-        } else {
-            sound.at(frame, 0) += float(value * std::cos(pan * std::numbers::pi / 2));
-            sound.at(frame, 1) += float(value * std::sin(pan * std::numbers::pi / 2));
-        }
-    }
-}
-
-const std::vector<Partial> bell = {
-    {1.0, 1.0, 1.6}, {2.0, 0.45, 0.9}, {3.01, 0.22, 0.55}, {4.17, 0.12, 0.35}, {5.43, 0.06, 0.22}};
-const std::vector<Partial> chime = {
-    {1.0, 1.0, 2.4}, {2.76, 0.35, 1.1}, {5.40, 0.12, 0.5}, {8.93, 0.05, 0.25}};
-const std::vector<Partial> marimba = {{1.0, 1.0, 0.55}, {3.93, 0.25, 0.12}, {9.2, 0.05, 0.04}};
-const std::vector<Partial> softBell = {{1.0, 1.0, 2.8}, {2.0, 0.3, 1.5}, {3.0, 0.1, 0.8}};
-
-// The frequency of a note (MIDI numbering, 69 = A 440 Hz).
-double note(int number) {
-    return 440.0 * std::pow(2.0, (number - 69) / 12.0);
-}
-
-// A frequency moved to the nearest whole number of cycles in `seconds`.
-double cycles(double frequency, double seconds) {
-    return std::round(frequency * seconds) / seconds;
-}
-
-// Scales the sound so that its loudest sample reaches peak.
-void normalize(Sound& sound, double peak) {
-    float loudest = 0;
-    for (float sample : sound.samples)
-        loudest = std::max(loudest, std::fabs(sample));
-    if (loudest > 0) {
-        for (float& sample : sound.samples)
-            sample = float(sample * peak / loudest);
-    }
-}
-
-// Noise textures: made `fold` seconds longer than the loop, then the extra tail is faded over
-// the start (equal power), so the end runs on into the start.
-template <typename Generate>
-Sound foldedTexture(int channels, double seconds, double fold, Generate generate) {
-    Sound longer(channels, seconds + fold);
-    for (std::size_t frame = 0; frame < longer.frames; ++frame) {
-        double t = double(frame) / sampleRate;
-        for (int channel = 0; channel < channels; ++channel)
-            longer.at(frame, channel) = float(generate(t, channel));
-    }
-    Sound looped(channels, seconds);
-    auto foldFrames = longer.frames - looped.frames;
-    for (std::size_t frame = 0; frame < looped.frames; ++frame) {
-        for (int channel = 0; channel < channels; ++channel) {
-            double value = longer.at(frame, channel);
-            if (frame < foldFrames) {
-                double position = double(frame) / double(foldFrames);
-                value = value * std::sin(position * std::numbers::pi / 2) +
-                        longer.at(looped.frames + frame, channel) * std::cos(position * std::numbers::pi / 2);
-            }
-            looped.at(frame, channel) = float(value);
-        }
-    }
-    return looped;
-}
+using namespace orvelle::synthesis;
 
 // Slow swells of the sea: three waves in 16 seconds over a quieter bed, with foam on the crests.
 Sound oceanWaves() {
@@ -324,29 +182,11 @@ Sound level(int number) {
 }
 
 bool write(const std::filesystem::path& path, const Sound& sound) {
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = sound.channels;
-    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    auto temporary = path;
-    temporary += ".part";
-    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        std::fprintf(stderr, "orvelle-make-sounds: %s: %s\n", temporary.c_str(), sf_strerror(nullptr));
-        return false;
-    }
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    auto frames = sf_count_t(sound.frames);
-    bool written = sf_writef_float(file, sound.samples.data(), frames) == frames;
-    sf_close(file);
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(temporary, path, error);
-    if (!written || error) {
-        std::fprintf(stderr, "orvelle-make-sounds: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (writeSound(path, sound, SoundFormat::CafPcm16, error))
+        return true;
+    std::fprintf(stderr, "orvelle-make-sounds: %s\n", error.c_str());
+    return false;
 }
 
 } // namespace
