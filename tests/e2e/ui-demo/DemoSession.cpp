@@ -5,7 +5,7 @@ namespace e2e {
 using testing_support::ChildProcess;
 
 DemoSession::DemoSession(std::vector<std::string> arguments) {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xmodmap"}) {
         if (!ChildProcess::inPath(tool)) {
             m_error = std::string(tool) + " is not installed (scripts/setup installs it)";
             return;
@@ -28,6 +28,14 @@ DemoSession::DemoSession(std::vector<std::string> arguments) {
     }
     if (m_demo->readLine(120) != "ready") {
         m_error = "the demo did not say it was ready";
+        return;
+    }
+    // xdotool types a character missing from the keymap by binding it to a spare key for a
+    // moment; a busy demo looks the key up after it was unbound and loses the character. So
+    // the non-ASCII letters the tests type get keys of their own while the demo is connected
+    // (the server resets its keymap once the last client has gone).
+    if (ChildProcess::run({"xmodmap", "-e", "keycode 251 = eacute Eacute"}, m_environment) != 0) {
+        m_error = "xmodmap could not add the accented letters to the keymap";
         return;
     }
     if (!settle() && m_error.empty())
