@@ -286,13 +286,8 @@ void AlarmClockViewController::stopPressed() {
         tabs->fullScreenMode();
     m_doAlarmObservation.remove();
     m_ring.reset();
-    if (auto* recorder = engine()) {
+    if (auto* recorder = engine())
         recorder->stopRecord();
-        // The night's alarm thread ends at its next tick, handing its last work to this
-        // thread; let it, before the sound manager's stop holds this thread still.
-        foundation::RunLoop::main().runUntil([recorder] { return !recorder->alarmThreadRunning(); },
-                                             alarmThreadEndLimit);
-    }
     m_alarmStarted = false;
     if (m_fadingView) {
         auto overlay = m_fadingView;

@@ -40,7 +40,6 @@ class AlarmClockViewController : public ui::ViewController,
 public:
     static constexpr const char* pageName = "AlarmClockViewController";
     static constexpr double buttonFadeDuration = 1.0;
-    static constexpr double alarmThreadEndLimit = 2.0; // seconds stop waits for the night's thread
     static constexpr double fullScreenAnimationDuration = 1.0;
     static constexpr double descriptionFadeDuration = 0.5;
     static constexpr double swipeStep = 40;  // vertical points of one dimming step

@@ -163,7 +163,6 @@ private:
     bool startPlaying(std::shared_ptr<SoundItem> item, double startVolume);
     void scheduleSlideStep(bool rising);
     void slideStep(bool rising);
-    void waitOnCallingThread(double seconds);
     void playerFinished(media::AudioPlayer& player);
     bool playPreviewData(foundation::Data data);
     void previewCannotBePlayed();

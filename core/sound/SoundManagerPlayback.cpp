@@ -133,17 +133,10 @@ void SoundManager::stop() {
             m_avPlayer->stop();
             m_avPlayer.reset();
         }
-        waitOnCallingThread(0.2);
+        foundation::Clock::shared().pauseFor(0.2);
         m_curItem.reset();
     }
     foundation::NotificationCenter::defaultCenter().post("SoundManager_Stop", this);
-}
-
-void SoundManager::waitOnCallingThread(double seconds) {
-    // A simulated clock is let run for the wait, as a run loop lets it run for its own.
-    foundation::Clock& clock = foundation::Clock::shared();
-    clock.allowUntil(clock.monotonic() + seconds);
-    clock.sleepFor(seconds);
 }
 
 double SoundManager::playVolume() const {

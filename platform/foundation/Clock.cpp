@@ -111,6 +111,12 @@ void Clock::sleepFor(double seconds) {
     sleepUntil(monotonic() + seconds);
 }
 
+void Clock::pauseFor(double seconds) {
+    double deadline = monotonic() + seconds;
+    allowUntil(deadline);
+    sleepUntil(deadline);
+}
+
 void Clock::sleepUntil(double deadline) {
     ClockWaiter* waiter = ThreadWaiterScope::find(*this);
     std::unique_ptr<ClockWaiter> ownWaiter;

@@ -43,6 +43,10 @@ public:
     void sleepFor(double seconds);
     // The same until monotonic time `deadline`.
     void sleepUntil(double monotonicDeadline);
+    // Blocks the calling thread for the given seconds and lets a simulated clock move there,
+    // as a run loop's runFor does: for a pause that is part of the work itself. The deadline
+    // is read once, so threads that move time meanwhile cannot push it past what was allowed.
+    void pauseFor(double seconds);
 };
 
 // Blocks one thread at a time on a clock. wake() may be called from any thread; a wake

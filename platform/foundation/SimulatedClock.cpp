@@ -110,9 +110,7 @@ void SimulatedClock::allowUntil(double monotonicLimit) {
 }
 
 void SimulatedClock::advance(double seconds) {
-    double target = monotonic() + seconds;
-    allowUntil(target);
-    sleepUntil(target);
+    pauseFor(seconds);
 }
 
 void SimulatedClock::jumpWallClock(double seconds) {

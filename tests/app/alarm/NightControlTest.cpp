@@ -77,24 +77,35 @@ TEST_F(NightControlTest, TheWentToBedStoryNamesThePlayingLullOnlyWhenOneWillPlay
     }
 }
 
-TEST_F(NightControlTest, TheRingComesOnALaterTurnAndStopEndsTheNight) {
+TEST_F(NightControlTest, TheRingComesOnALaterTurnAndSnoozingTwiceRingsThreeTimes) {
     screen().startAlarm();
     driver.finishAnimations();
-    // The user dimmed the screen during the night; the ring clears the overlay.
+    // The user dimmed the screen during the night; each ring clears the overlay, each snooze
+    // brings it back.
     ui::Point from{700, 200};
     driver.drag(from, {from.x, from.y + 45}, 0.1, 1);
     driver.drag(from, {from.x, from.y + 45}, 0.1, 1);
     ASSERT_NEAR(screen().fadingViewAlpha(), 0.2, 1e-9);
 
     auto& sounds = orvelle::SoundManager::Instance();
-    doAlarm();
-    EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << "rang within the notification";
-    driver.runFor(0.1);
-    driver.finishAnimations();
-    EXPECT_EQ(screen().snoozeButton()->alpha(), 1);
-    EXPECT_TRUE(screen().snoozeButton()->isUserInteractionEnabled());
-    EXPECT_EQ(screen().fadingView()->alpha(), 0);
-    ASSERT_TRUE(sounds.isPlaying());
+    for (int ring = 0; ring < 3; ++ring) {
+        doAlarm();
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << "rang within the notification, ring " << ring;
+        driver.runFor(0.1);
+        driver.finishAnimations();
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 1) << ring;
+        EXPECT_TRUE(screen().snoozeButton()->isUserInteractionEnabled()) << ring;
+        EXPECT_EQ(screen().fadingView()->alpha(), 0) << ring;
+        ASSERT_TRUE(sounds.isPlaying()) << ring;
+        if (ring == 2)
+            break;
+        driver.tap(*screen().snoozeButton());
+        driver.finishAnimations();
+        EXPECT_FALSE(sounds.isPlaying()) << ring;
+        EXPECT_EQ(screen().snoozeButton()->alpha(), 0) << ring;
+        EXPECT_FALSE(screen().snoozeButton()->isUserInteractionEnabled()) << ring;
+        EXPECT_NEAR(screen().fadingView()->alpha(), 0.2, 1e-9) << ring;
+    }
     std::string ringing = sounds.curPlayItem()->displayNameNotLocalized();
 
     driver.tap(*screen().stopButton());
@@ -115,11 +126,22 @@ TEST_F(NightControlTest, TheRingComesOnALaterTurnAndStopEndsTheNight) {
     EXPECT_FALSE(sounds.isPlaying());
 }
 
-TEST_F(NightControlTest, StopBeforeTheRingPostsNoMelody) {
-    screen().startAlarm();
-    screen().stopPressed();
-    ASSERT_FALSE(facebook().wokeUp.empty());
-    EXPECT_EQ(facebook().wokeUp.back().melody, std::nullopt);
+TEST_F(NightControlTest, StopBeforeTheRingOrDuringSnoozePostsNoMelody) {
+    for (bool snoozed : {false, true}) {
+        screen().startAlarm();
+        if (snoozed) {
+            doAlarm();
+            driver.runFor(0.1);
+            ASSERT_TRUE(orvelle::SoundManager::Instance().isPlaying());
+            screen().snoozePressed();
+        }
+        screen().stopPressed();
+        EXPECT_FALSE(orvelle::SoundManager::Instance().isPlaying()) << snoozed;
+        ASSERT_FALSE(facebook().wokeUp.empty());
+        EXPECT_EQ(facebook().wokeUp.back().melody, std::nullopt) << snoozed;
+        while (auto* alert = ui::AlertView::visibleAlert())
+            alert->dismiss(0, false);
+    }
 }
 
 TEST_F(NightControlTest, ANightWithoutStatisticsEndsWithTheNoDataAlert) {

@@ -138,6 +138,23 @@ TEST(RunLoop, PerformAndWaitLetsTheSimulatedClockMoveWhileTheTaskSleeps) {
     EXPECT_DOUBLE_EQ(slept, 0.2);
 }
 
+TEST(RunLoop, PausesOutsideAnyLoopEndWhileAnotherThreadMovesTheClock) {
+    // The calling thread runs no loop, so a worker's ticks move time at any moment, also
+    // between the pause reading the clock and allowing it to move: the pause still ends.
+    SimulatedTime time;
+    Thread ticker("ticker");
+    Timer tick;
+    ticker.loop().performAndWait([&] {
+        tick = ticker.loop().schedule(
+            0.01, [] {}, 0.01);
+    });
+    double start = time.clock().monotonic();
+    for (int pause = 0; pause < 200; ++pause)
+        foundation::Clock::shared().pauseFor(0.2);
+    EXPECT_GE(time.clock().monotonic() - start, 200 * 0.2 - 1e-6);
+    ticker.loop().performAndWait([&] { tick.cancel(); });
+}
+
 TEST(RunLoop, PostsToAnEndedThreadAreDropped) {
     std::shared_ptr<RunLoop> ended;
     {
