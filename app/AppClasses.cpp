@@ -2,6 +2,8 @@
 
 #include "app/alarm/AlarmClockViewController.h"
 #include "app/alarm/SetAlarmViewController.h"
+#include "app/alarm/skins/Arrow.h"
+#include "app/alarm/skins/SkinTableCell.h"
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/music/MusicTabHostViewController.h"
@@ -60,6 +62,8 @@ void registerApplicationClasses() {
     ui::InterfaceLoader::registerClass("TransparentView", [] { return std::make_shared<TransparentView>(); });
     ui::InterfaceLoader::registerClass("SpyView", [] { return std::make_shared<SpyView>(); });
     UICustomSwitch::registerInterfaceClass();
+    Arrow::registerInterfaceClass();
+    SkinTableCell::registerInterfaceClass();
 }
 
 } // namespace orvelle

@@ -59,6 +59,7 @@ void AlarmClockViewController::backToNormalMode() {
     setHidden(m_selectedSkinImageView, false);
     setHidden(m_startAlarmView, false);
     setHidden(m_offerwallView, false);
+    placeWeatherAndNews(interfaceOrientation(), true);
     resetSlide(false);
     m_isFullScreenMode = false;
     selectStoredMode();

@@ -1,5 +1,8 @@
 #include "app/alarm/AlarmClockViewController.h"
 #include "app/alarm/SetAlarmViewController.h"
+#include "app/alarm/skins/Arrow.h"
+#include "app/alarm/skins/ArrowClockViewController.h"
+#include "app/alarm/skins/DigitalClockViewController.h"
 #include "app/launch/AppDelegateCommon.h"
 #include "app/utils/NWUtils.h"
 #include "core/localization/Localization.h"
@@ -111,6 +114,15 @@ void AlarmClockViewController::updateLayoutWithNoAlarmIfNeeded() {
     }
     if (m_alarmModeButton)
         m_alarmModeButton->setBackgroundImage(ui::Image::named(fmt::format("mode_icon_{}.png", icon)));
+    // The face: no alarm hand, or "-- : --" for the alarm, while nothing rings.
+    ClockViewController* face = currentClockFace();
+    if (auto* analogue = dynamic_cast<ArrowClockViewController*>(face)) {
+        if (analogue->alarmArrow())
+            analogue->alarmArrow()->setHidden(m_isNoAlarmMode);
+    } else if (auto* digital = dynamic_cast<DigitalClockViewController*>(face); digital && m_isNoAlarmMode) {
+        if (digital->alarmLabel())
+            digital->alarmLabel()->setText("-- : --");
+    }
     if (m_setAlarmTimeButton)
         m_setAlarmTimeButton->setEnabled(!m_isNoAlarmMode);
     if (!m_isNoAlarmMode)
@@ -141,10 +153,15 @@ std::string AlarmClockViewController::wakeTimeText(std::int64_t minutes, bool cl
 }
 
 void AlarmClockViewController::updateWakeTime() {
+    // While nothing rings the wake time shows as "-- : --" (updateLayoutWithNoAlarmIfNeeded).
+    if (m_isNoAlarmMode)
+        return;
     const SettingsData& settings = DataSource::data();
-    if (m_wakeTimeLabel && !m_isNoAlarmMode)
+    if (m_wakeTimeLabel)
         m_wakeTimeLabel->setText(
             wakeTimeText(settings.integerForKey("WakeUpTime"), settings.boolForKey("Clocks24hMode")));
+    if (ClockViewController* face = currentClockFace())
+        face->updateWakeTimeValue();
 }
 
 void AlarmClockViewController::setAlarmButtonPressed() {

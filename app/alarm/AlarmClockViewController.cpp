@@ -1,6 +1,8 @@
 #include "app/alarm/AlarmClockViewController.h"
 
 #include "app/alarm/SetAlarmViewController.h"
+#include "app/alarm/skins/ClockViewController.h"
+#include "app/alarm/skins/CustomClockViewController.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/tabs/TabBarViewController.h"
 #include "app/utils/NWUtils.h"
@@ -87,6 +89,7 @@ AlarmClockViewController::AlarmClockViewController() : ui::ViewController(pageNa
     bindAction("setAlarmButtonPressed", [this](ui::Control&) { setAlarmButtonPressed(); });
     bindAction("changeAlarmMode:", [this](ui::Control& sender) { changeAlarmMode(sender.tag()); });
     bindAction("toggleDescription", [this](ui::Control&) { toggleDescription(); });
+    bindAction("changeClockSkinButtonPressed", [this](ui::Control&) { changeClockSkinButtonPressed(); });
 }
 
 AlarmClockViewController::~AlarmClockViewController() {
@@ -130,6 +133,7 @@ void AlarmClockViewController::viewDidLoad() {
     updateAlarmMode();
     updateAlarmModeDescription();
     toggleDescription();
+    reloadClockSkin();
     m_isFullScreenMode = false;
     m_alarmStarted = false;
     m_fadingViewAlpha = 0;
@@ -146,17 +150,42 @@ void AlarmClockViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     KREventsLogger::logger().logPageview(pageName);
     resetSlide(false);
+    if (ClockViewController* face = currentClockFace()) {
+        face->setOrientation(interfaceOrientation());
+        face->viewWillAppear(false);
+    }
     selectStoredMode();
     updateWakeTime();
     updateAlarmMode();
     updateAlarmModeDescription();
+    if (!m_isFullScreenMode)
+        placeWeatherAndNews(interfaceOrientation(), false);
+}
+
+void AlarmClockViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    // Only the face on screen ticks.
+    if (ClockViewController* face = currentClockFace())
+        face->viewWillDisappear(animated);
+}
+
+void AlarmClockViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation,
+                                                                double duration) {
+    if (m_clockViewController)
+        m_clockViewController->willRotateToInterfaceOrientation(orientation, duration);
+    if (m_customClockViewController)
+        m_customClockViewController->willRotateToInterfaceOrientation(orientation, duration);
 }
 
 void AlarmClockViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation previous) {
     if (auto* tabs = tabContainer())
         tabs->didRotateFromInterfaceOrientation(previous);
+    if (m_clockViewController)
+        m_clockViewController->didRotateFromInterfaceOrientation(previous);
     if (m_popoverController && m_popoverController->isPopoverVisible())
         m_popoverController->dismiss(true);
+    if (!m_isFullScreenMode)
+        placeWeatherAndNews(interfaceOrientation(), true);
 }
 
 ui::Point AlarmClockViewController::restingSlideOffset() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/alarm/skins/ChangeSkinViewControllerDelegate.h"
 #include "app/seams/AlarmClockScreen.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -25,6 +26,8 @@ class View;
 
 namespace orvelle {
 
+class ClockViewController;
+class CustomClockViewController;
 struct SleepStats;
 
 // The alarm tab's first screen, where a night begins and ends. Idle, it shows the slide
@@ -35,6 +38,7 @@ struct SleepStats;
 // through the night) vertical swipes dim the screen. Main thread only.
 class AlarmClockViewController : public ui::ViewController,
                                  public AlarmClockScreen,
+                                 public ChangeSkinViewControllerDelegate,
                                  private ui::ScrollViewDelegate,
                                  private ui::PopoverControllerDelegate {
 public:
@@ -47,13 +51,16 @@ public:
     static constexpr int descriptionMaxFontSize = 17;
     static constexpr int descriptionMinFontSize = 11;
     static constexpr ui::Size wakeTimePopoverSize{240, 245};
+    static constexpr ui::Size skinPopoverSize{300, 464};
 
     AlarmClockViewController();
     ~AlarmClockViewController() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) const override { return true; }
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation previous) override;
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -81,10 +88,21 @@ public:
     // The custom mode's settings changed: the no-alarm state may have changed with them.
     void alarmSettingChanged() { updateLayoutWithNoAlarmIfNeeded(); }
 
+    // The clock face: the skin "CurrentClockSkin" names (skin 0 when the stored index is
+    // outside the list; no face without a skin list), and the chooser in its popover.
+    void reloadClockSkin() override;
+    void changeClockSkinButtonPressed();
+    // The face in use: the skin's own, or the photo clock's.
+    ClockViewController* currentClockFace() const;
+    ClockViewController* clockViewController() const { return m_clockViewController.get(); }
+    CustomClockViewController* customClockViewController() const { return m_customClockViewController.get(); }
+    // The weather block and the news area go to their places for the orientation.
+    void placeWeatherAndNews(ui::InterfaceOrientation orientation, bool animated);
+
     // AlarmClockScreen: the full-screen clock.
     void enterFullScreenClockMode() override;
     void backToNormalMode() override;
-    void clockFaceViewWillAppear(bool) override {}
+    void clockFaceViewWillAppear(bool animated) override;
 
     // The wake-time text "7:05" or "7:05 am" for minutes after midnight.
     static std::string wakeTimeText(std::int64_t minutes, bool clock24h);
@@ -116,6 +134,8 @@ public:
     ui::View* modeDescriptionFullView() const { return m_modeDescriptionFullView.get(); }
     ui::View* fadingView() const { return m_fadingView.get(); }
     ui::ImageView* fadingIndicatorImageView() const { return m_fadingIndicatorImageView.get(); }
+    ui::Button* switchClocksButton() const { return m_switchClocksButton.get(); }
+    ui::ImageView* selectedSkinImageView() const { return m_selectedSkinImageView.get(); }
 
 private:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
@@ -150,6 +170,8 @@ private:
     std::shared_ptr<ui::View> m_offerwallView;
 
     std::shared_ptr<ui::PopoverController> m_popoverController;
+    std::shared_ptr<ClockViewController> m_clockViewController;
+    std::shared_ptr<CustomClockViewController> m_customClockViewController;
 
     bool m_alarmStarted = false;
     bool m_isFullScreenMode = false;
