@@ -35,6 +35,23 @@ void writeSound(const std::filesystem::path& path, const std::vector<float>& sam
     sf_close(file);
 }
 
+void writeTaggedSong(const std::filesystem::path& path, int format, const char* title, const char* artist) {
+    std::filesystem::create_directories(path.parent_path());
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (title)
+        sf_set_string(file, SF_STR_TITLE, title);
+    if (artist)
+        sf_set_string(file, SF_STR_ARTIST, artist);
+    auto samples = sineWave(440, 0.1, 22050, 1, 0.3f);
+    sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+}
+
 std::vector<float> readFloatFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

@@ -11,6 +11,8 @@ std::vector<float> sineWave(double frequency, double seconds, int sampleRate, in
 // Writes samples with libsndfile; format is an SF_FORMAT_* combination. Fails the test on error.
 void writeSound(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate,
                 int channels, int format);
+// A short tone with the title and artist tags given (none when null), its folders made.
+void writeTaggedSong(const std::filesystem::path& path, int format, const char* title, const char* artist);
 // The raw 32-bit float samples that SDL's disk driver wrote.
 std::vector<float> readFloatFile(const std::filesystem::path& path);
 // Root mean square of count samples starting at first.

@@ -12,27 +12,6 @@
 using media::MusicLibrary;
 using namespace media_testing;
 
-namespace {
-
-void writeTaggedSong(const std::filesystem::path& path, int format, const char* title, const char* artist) {
-    std::filesystem::create_directories(path.parent_path());
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    if (title)
-        sf_set_string(file, SF_STR_TITLE, title);
-    if (artist)
-        sf_set_string(file, SF_STR_ARTIST, artist);
-    auto samples = sineWave(440, 0.1, 22050, 1, 0.3f);
-    sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-}
-
-} // namespace
-
 TEST(MusicLibraryTest, ListsPlayableSongsWithTagsAndStableIds) {
     testing_support::TemporaryDirectory music;
     writeTaggedSong(music.path() / "Evening/Nocturne.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
