@@ -54,6 +54,9 @@ void registerApplicationClasses() {
     ControllerRegistry::registerControllerClass("StatisticsViewController", [] {
         return std::make_shared<StandInScreen>("StatisticsViewController", "Statistics");
     });
+    ControllerRegistry::registerControllerClass("PurchasesViewController", [] {
+        return std::make_shared<StandInScreen>("PurchasesViewController", "Sound packs");
+    });
     ControllerRegistry::registerControllerClass("AdsViewControllerHD",
                                                 [] { return std::make_shared<StandInAdsViewController>(); });
     ControllerRegistry::registerControllerClass(

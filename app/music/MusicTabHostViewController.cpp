@@ -31,6 +31,26 @@ void MusicTabHostViewController::viewDidLoad() {
     updateRightButtonItem();
 }
 
+void MusicTabHostViewController::viewWillAppear(bool animated) {
+    NWViewController::viewWillAppear(animated);
+    m_tracks->beginAppearance(true, animated);
+}
+
+void MusicTabHostViewController::viewDidAppear(bool animated) {
+    NWViewController::viewDidAppear(animated);
+    m_tracks->endAppearance(true, animated);
+}
+
+void MusicTabHostViewController::viewWillDisappear(bool animated) {
+    NWViewController::viewWillDisappear(animated);
+    m_tracks->beginAppearance(false, animated);
+}
+
+void MusicTabHostViewController::viewDidDisappear(bool animated) {
+    NWViewController::viewDidDisappear(animated);
+    m_tracks->endAppearance(false, animated);
+}
+
 void MusicTabHostViewController::showMusicTabAnimated(bool) {
     // The sound list is the only thing this screen shows.
 }

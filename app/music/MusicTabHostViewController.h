@@ -18,6 +18,11 @@ public:
     MusicTabHostViewController();
     ~MusicTabHostViewController() override;
     void viewDidLoad() override;
+    // The list appears and disappears with this screen.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     MusicTracksViewController& tracks() const { return *m_tracks; }
 

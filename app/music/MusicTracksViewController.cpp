@@ -1,6 +1,8 @@
 #include "app/music/MusicTracksViewController.h"
 
+#include "app/launch/AppDelegateCommon.h"
 #include "app/music/MusicTracksOwner.h"
+#include "app/seams/NWPurchasesManager.h"
 #include "app/utils/SpyView.h"
 #include "core/analytics/KREventsLogger.h"
 #include "core/localization/Localization.h"
@@ -10,17 +12,19 @@
 #include "core/sound/SoundItemBonus.h"
 #include "core/sound/SoundManager.h"
 #include "platform/media/OutputVolume.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
-
-#include <fmt/format.h>
 
 namespace orvelle {
 
@@ -29,10 +33,11 @@ namespace {
 constexpr const char* kSelectedMusicId = "SelectedMusicId";
 constexpr const char* kSelectedAlarmId = "SelectedAlarmId";
 constexpr const char* kCellIdentifier = "SoundListItemCell";
-constexpr const char* kLogCategory = "MusicViewController";
+constexpr const char* kLogCategory = MusicTracksViewController::logCategory;
 constexpr int kLullButtonTag = 11;
 constexpr int kAlarmButtonTag = 12;
 constexpr double kHeaderHeight = 56;
+constexpr int kBonusFailedState = 5;
 
 // Shared with the chosen rows' selection background.
 const ui::Color kTitleBlue = ui::Color::rgba(0.29, 0.49, 0.67, 1);
@@ -41,21 +46,35 @@ const ui::Color kTitleBlue = ui::Color::rgba(0.29, 0.49, 0.67, 1);
 
 MusicTracksViewController::MusicTracksViewController() : NWViewController("MusicTracksViewController") {
     bindOutlet("tracksTableView", m_tracksTableView);
+    bindOutlet("tableShadowImageView", m_tableShadowImageView);
     bindOutlet("tracksView", m_tracksView);
     bindOutlet("volumeSlider", m_volumeSlider);
+    bindOutlet("addiPodTrackButton", m_addiPodTrackButton);
     bindOutlet("prevTrackButton", m_prevTrackButton);
     bindOutlet("playTrackButton", m_playTrackButton);
     bindOutlet("nextTrackButton", m_nextTrackButton);
+    bindOutlet("packagesButton", m_packagesButton);
+    bindOutlet("packagesLabel", m_packagesLabel);
     bindOutlet("selectModeView", m_selectModeView);
     bindOutlet("selectedModeLabel", m_selectedModeLabel);
+    bindOutlet("durationView", m_durationView);
     bindOutlet("durationTextField", m_durationTextField);
+    bindOutlet("durationShadowImageView", m_durationShadowImageView);
+    bindOutlet("durationButton", m_durationButton);
+    bindOutlet("contentView", m_contentView);
+    bindOutlet("entireMusicView", m_entireMusicView);
+    bindOutlet("iPodTracksBannerView", m_iPodTracksBannerView);
     bindAction("onModeChangeButton:", [this](ui::Control& sender) { onModeChangeButton(sender); });
     bindAction("volumeChanged", [this](ui::Control&) { volumeChanged(); });
     bindAction("startPlayingTrack:", [this](ui::Control&) { startPlayingTrack(); });
     bindAction("shiftPlayingTrack:", [this](ui::Control& sender) { shiftPlayingTrack(sender.tag()); });
+    bindAction("changeDurationButtonPressed", [this](ui::Control&) { changeDurationButtonPressed(); });
+    bindAction("addiPodTrack:", [this](ui::Control& sender) { addiPodTrack(sender); });
+    bindAction("packagesButtonPressed", [this](ui::Control&) { packagesButtonPressed(); });
 }
 
 MusicTracksViewController::~MusicTracksViewController() {
+    dismissPopover();
     if (m_tracksTableView) {
         m_tracksTableView->setDataSource(nullptr);
         m_tracksTableView->setDelegate(nullptr);
@@ -64,6 +83,13 @@ MusicTracksViewController::~MusicTracksViewController() {
 
 SettingsData& MusicTracksViewController::settings() const {
     return m_settings ? *m_settings : DataSource::data();
+}
+
+NWPurchasesManager* MusicTracksViewController::catalogue() const {
+    if (m_catalogue)
+        return m_catalogue;
+    const AppDelegateCommon* delegate = AppDelegateCommon::delegate();
+    return delegate ? delegate->services().purchases.get() : nullptr;
 }
 
 const char* MusicTracksViewController::selectedIdKey() const {
@@ -75,15 +101,31 @@ void MusicTracksViewController::viewDidLoad() {
     const Localization& localization = Localization::Instance();
     setTitle(localization.localizationForKey("_Loc_MUSIC"));
     ViewLocalization::localizeView(view());
+    m_purchasedPackages = 0;
     if (m_tracksTableView) {
         m_tracksTableView->setBackgroundView(nullptr);
         m_tracksTableView->setBackgroundColor(ui::Color::white(1));
+        m_tracksTableView->setDeleteButtonTitle(localization.localizationForKey("Delete"));
         m_tracksTableView->setDataSource(this);
         m_tracksTableView->setDelegate(this);
+    }
+    if (m_volumeSlider) {
+        m_volumeSlider->setThumbImage(ui::Image::named("btn_sound.png"));
+        m_volumeSlider->setThumbImage(ui::Image::named("btn_sound_pressed.png"), ui::StateHighlighted);
+        if (auto full = ui::Image::named("sound_bar_full.png"))
+            m_volumeSlider->setMinimumTrackImage(full->stretchable(10, 0));
+        if (auto empty = ui::Image::named("sound_bar.png"))
+            m_volumeSlider->setMaximumTrackImage(empty->stretchable(10, 0));
     }
     setMode(kSoundTypeLull);
     if (auto* lull = dynamic_cast<ui::Control*>(view().viewWithTag(kLullButtonTag)))
         lull->setSelected(true);
+    if (auto frame = ui::Image::named("tabl.png")) {
+        auto capped = frame->withCapInsets({10, 10, 10, 10});
+        for (ui::ImageView* shadow : {m_tableShadowImageView.get(), m_durationShadowImageView.get()})
+            if (shadow)
+                shadow->setImage(capped);
+    }
     relocateSubviewsforOrientation(ownerOrientation());
 }
 
@@ -97,6 +139,7 @@ void MusicTracksViewController::relocateSubviewsforOrientation(ui::InterfaceOrie
         frame.origin.x = ui::isLandscape(orientation) ? 0 : -frame.size.width;
         m_selectModeView->setFrame(frame);
     }
+    updateDurationFieldFrame(orientation);
     view().setNeedsLayout();
 }
 
@@ -126,18 +169,27 @@ void MusicTracksViewController::viewWillAppear(bool animated) {
     relocateSubviewsforOrientation(ownerOrientation());
     rebuildSounds();
     reloadTable();
+    observe();
+    updateEditButton();
+    resolveMusicPurchases();
+}
+
+void MusicTracksViewController::observe() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     m_observations.clear();
-    m_observations.push_back(center.addObserver(kSoundManagerChangedNotification, nullptr,
-                                                [this](const foundation::Notification&) {
-                                                    rebuildSounds();
-                                                    reloadTable();
-                                                }));
-    m_observations.push_back(
-        center.addObserver("kBonusItemAvailableNotification", nullptr,
-                           [this](const foundation::Notification&) { bonusAvailable(); }));
-    m_observations.push_back(center.addObserver(SpyView::hitDetectedNotification, nullptr,
-                                                [this](const foundation::Notification&) { hideMenuView(); }));
+    auto on = [&](const char* name, std::function<void()> handler) {
+        m_observations.push_back(center.addObserver(
+            name, nullptr, [handler = std::move(handler)](const foundation::Notification&) { handler(); }));
+    };
+    on(media::OutputVolume::didChangeNotification, [this] { systemVolumeChanged(); });
+    on("SoundManager_Stop", [this] { restoreVolumeControl(); });
+    on(kSoundManagerChangedNotification, [this] {
+        rebuildSounds();
+        reloadTable();
+    });
+    on("kInappItemAvailableNotification", [this] { resolveMusicPurchases(); });
+    on("kBonusItemAvailableNotification", [this] { bonusAvailable(); });
+    on(SpyView::hitDetectedNotification, [this] { hideMenuView(); });
 }
 
 void MusicTracksViewController::viewWillDisappear(bool animated) {
@@ -149,6 +201,7 @@ void MusicTracksViewController::viewWillDisappear(bool animated) {
 void MusicTracksViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation,
                                                                  double duration) {
     NWViewController::willRotateToInterfaceOrientation(orientation, duration);
+    dismissPopover();
     relocateSubviewsforOrientation(orientation);
 }
 
@@ -163,8 +216,10 @@ std::shared_ptr<SoundItem> MusicTracksViewController::selectedSoundItemOfType(in
 
 void MusicTracksViewController::rebuildSounds() {
     const SoundManager& manager = SoundManager::Instance();
-    // The pack catalogue carries no catalogue names yet: pack sections take the generic title.
-    m_sections = SoundListSections(manager.allSounds(), Localization::Instance(), {});
+    SoundListSections::PackName packName;
+    if (const NWPurchasesManager* packs = catalogue())
+        packName = [packs](std::string_view productId) { return packs->productName(productId); };
+    m_sections = SoundListSections(manager.allSounds(), Localization::Instance(), packName);
 }
 
 void MusicTracksViewController::reloadTable() {
@@ -175,6 +230,7 @@ void MusicTracksViewController::reloadTable() {
 void MusicTracksViewController::setMode(int soundType) {
     m_soundType = soundType;
     rebuildSounds();
+    m_sysVolumeChangeIgnoreCount = 1;
     if (std::shared_ptr<SoundItem> chosen = selectedSoundItemOfType(m_soundType); chosen && m_volumeSlider)
         m_volumeSlider->setValue(chosen->volume());
     updateDurationField();
@@ -205,20 +261,30 @@ void MusicTracksViewController::onModeChangeButton(ui::Control& sender) {
         KREventsLogger::logger().logEvent(kLogCategory, "WAKEUP_SELECTED", "", 0);
         deselect(kLullButtonTag);
     }
+    updateDurationFieldFrame(ownerOrientation());
+    updateEditButton();
     sender.setSelected(true);
+}
+
+void MusicTracksViewController::resolveMusicPurchases() {
+    NWPurchasesManager* packs = catalogue();
+    if (!packs)
+        return;
+    int installed = 0;
+    for (const auto& bank : {packs->regularInappItems(), packs->binauralInappItems()})
+        installed += static_cast<int>(std::count_if(bank.begin(), bank.end(), [](const SoundPack& pack) {
+            return pack.state == SoundPack::installedState;
+        }));
+    if (installed <= m_purchasedPackages)
+        return;
+    m_purchasedPackages = installed;
+    SoundManager::Instance().checkInappMusicFiles();
+    rebuildSounds();
+    reloadTable();
 }
 
 void MusicTracksViewController::bonusAvailable() {
     reloadTable();
-}
-
-void MusicTracksViewController::stopSound() {
-    SoundManager::Instance().stop();
-}
-
-void MusicTracksViewController::playSound(const std::shared_ptr<SoundItem>& item, double startVolume) {
-    KREventsLogger::logger().logEvent(kLogCategory, "STARTED_TRACK_PLAYING", "", 0);
-    SoundManager::Instance().play(item, startVolume);
 }
 
 void MusicTracksViewController::chooseItem(const std::shared_ptr<SoundItem>& item) {
@@ -227,50 +293,6 @@ void MusicTracksViewController::chooseItem(const std::shared_ptr<SoundItem>& ite
     settings().setObject(selectedIdKey(), foundation::Value(item->soundId()));
     playSound(item, item->volume());
     updateDurationField();
-}
-
-void MusicTracksViewController::volumeChanged() {
-    std::shared_ptr<SoundItem> chosen = selectedSoundItemOfType(m_soundType);
-    if (!chosen || !m_volumeSlider)
-        return;
-    chosen->setVolume(m_volumeSlider->value());
-    SoundManager& manager = SoundManager::Instance();
-    if (!manager.isPlaying())
-        playSound(chosen, chosen->volume());
-    manager.updateSettings();
-}
-
-void MusicTracksViewController::updateDurationField() {
-    std::shared_ptr<SoundItem> chosen = selectedSoundItemOfType(m_soundType);
-    if (!m_durationTextField || (chosen && chosen->isSilence()))
-        return;
-    m_durationTextField->setText(fmt::format("{} {}", settings().integerForKey("MusicDuration"),
-                                             Localization::Instance().localizationForKey("_Loc_min")));
-}
-
-void MusicTracksViewController::startPlayingTrack() {
-    ui::IndexPath at = m_sections.inRange(currentPlayingPath());
-    m_currentPlayingSectionIndex = at.section;
-    m_currentPlayingSoundIndex = at.row;
-    if (SoundManager::Instance().isPlaying()) {
-        stopSound();
-        return;
-    }
-    if (std::shared_ptr<SoundItem> item = m_sections.itemAt(at))
-        playSound(item, item->volume());
-}
-
-void MusicTracksViewController::shiftPlayingTrack(int direction) {
-    ui::IndexPath at = m_sections.shifted(currentPlayingPath(), direction);
-    m_currentPlayingSectionIndex = at.section;
-    m_currentPlayingSoundIndex = at.row;
-    std::shared_ptr<SoundItem> item = m_sections.itemAt(at);
-    if (!item)
-        return;
-    chooseItem(item);
-    reloadTable();
-    if (m_tracksTableView)
-        m_tracksTableView->scrollToRow(at, ui::TableView::ScrollPosition::Bottom, true);
 }
 
 int MusicTracksViewController::numberOfSections(ui::TableView&) {
@@ -310,9 +332,14 @@ std::shared_ptr<ui::TableViewCell> MusicTracksViewController::cellForRow(ui::Tab
         auto selected = std::make_shared<ui::View>(table.bounds());
         selected->setBackgroundColor(kTitleBlue);
         cell->setSelectedBackgroundView(selected);
+        auto line = std::make_shared<ui::View>(ui::Rect{{0, 55}, {table.bounds().size.width, 1}});
+        line->setBackgroundColor(ui::Color::rgba(0.82, 0.86, 0.89, 1));
+        line->setAutoresizingMask(ui::FlexibleWidth);
+        cell->addSubview(line);
     }
     std::shared_ptr<SoundItem> item = m_sections.itemAt(path);
     cell->textLabel().setText("       " + (item ? item->displayName() : std::string()));
+    decorateBonusRow(*cell, item.get());
     if (item && item == selectedSoundItemOfType(m_soundType)) {
         cell->setAccessoryType(ui::TableViewCellAccessory::Checkmark);
         m_currentPlayingSectionIndex = path.section;
@@ -323,18 +350,60 @@ std::shared_ptr<ui::TableViewCell> MusicTracksViewController::cellForRow(ui::Tab
     return cell;
 }
 
+void MusicTracksViewController::decorateBonusRow(ui::TableViewCell& cell, const SoundItem* item) {
+    for (int tag : {bonusIconTag, bonusActivityTag})
+        while (ui::View* old = cell.contentView().viewWithTag(tag))
+            old->removeFromSuperview();
+    const auto* bonus = dynamic_cast<const SoundItemBonus*>(item);
+    if (!bonus)
+        return;
+    const int state = bonusState(*bonus);
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{{670, 10}, {36, 36}});
+    icon->setImage(ui::Image::named(state == kBonusFailedState ? "bonus_reload_icon.png" : "bonus_icon.png"));
+    icon->setTag(bonusIconTag);
+    cell.contentView().addSubview(icon);
+    if (state >= 1 && state <= 3) {
+        auto activity = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::Gray);
+        ui::Rect frame = activity->frame();
+        frame.origin = {625, 18};
+        activity->setFrame(frame);
+        activity->setTag(bonusActivityTag);
+        activity->startAnimating();
+        cell.contentView().addSubview(activity);
+    }
+}
+
+int MusicTracksViewController::bonusState(const SoundItemBonus& bonus) {
+    std::optional<BonusPackage> package = bonus.bonusItem();
+    return package ? package->state : 0;
+}
+
+bool MusicTracksViewController::bonusRowChosen(const SoundItem& item) {
+    const auto* bonus = dynamic_cast<const SoundItemBonus*>(&item);
+    if (!bonus)
+        return true;
+    const int state = bonusState(*bonus);
+    if (state == kBonusFailedState) {
+        // A failed download is tried again, unless there is no network to try it on.
+        bool offline = false;
+        if (AppDelegateCommon* delegate = AppDelegateCommon::delegate())
+            offline = delegate->showNoNetworkAlertIfNeed();
+        else
+            offline = !AppDelegateCommon::connectedToNetwork();
+        if (NWPurchasesManager* packs = catalogue(); packs && !offline)
+            packs->makeBonusItemAvailable(bonus->bonusItemID());
+        return false;
+    }
+    // Only an installed bonus track can be chosen; the others are still on their way.
+    return state == SoundPack::installedState;
+}
+
 void MusicTracksViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     std::shared_ptr<SoundItem> item = m_sections.itemAt(path);
     if (!item)
         return;
     KREventsLogger::logger().logEvent(kLogCategory, "TRACK_SELECTED", item->displayNameNotLocalized(), 0);
-    bool playable = true;
-    if (const auto* bonus = dynamic_cast<const SoundItemBonus*>(item.get())) {
-        // Only an installed bonus track can be chosen; the others are still on their way.
-        std::optional<BonusPackage> package = bonus->bonusItem();
-        playable = package && package->state == SoundPack::installedState;
-    }
-    if (playable) {
+    if (bonusRowChosen(*item)) {
         SoundManager& manager = SoundManager::Instance();
         if (item == selectedSoundItemOfType(m_soundType)) {
             if (manager.isPlaying())

@@ -3,6 +3,9 @@
 #include "core/sound/SoundPackCatalog.h"
 #include "platform/foundation/Value.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvelle {
@@ -23,6 +26,15 @@ public:
     virtual void updateProductsInfo() = 0;
     // The catalogue's banner entries by name ("launch": {"enabled", "id_ad"}).
     virtual foundation::Dictionary allBanners() const = 0;
+
+    // The sound packs of the two banks the music tab counts (regular and binaural).
+    virtual std::vector<SoundPack> regularInappItems() const = 0;
+    virtual std::vector<SoundPack> binauralInappItems() const = 0;
+    // The name a pack has in the catalogue (its product information's "name"), if any.
+    virtual std::optional<std::string> productName(std::string_view productId) const = 0;
+    // Downloads a bonus package again (after a failed download); its progress comes as
+    // "kBonusItemAvailableNotification".
+    virtual void makeBonusItemAvailable(std::string_view bonusItemID) = 0;
 };
 
 } // namespace orvelle

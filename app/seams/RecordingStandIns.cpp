@@ -7,6 +7,23 @@ std::vector<NWPurchasesManager::ModeItem> StandInPurchasesManager::modeInappItem
     return modeItems;
 }
 
+std::vector<SoundPack> StandInPurchasesManager::inappItems() const {
+    std::vector<SoundPack> items = regularPacks;
+    items.insert(items.end(), binauralPacks.begin(), binauralPacks.end());
+    return items;
+}
+
+std::optional<std::string> StandInPurchasesManager::productName(std::string_view productId) const {
+    auto found = productNames.find(productId);
+    if (found == productNames.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void StandInPurchasesManager::makeBonusItemAvailable(std::string_view bonusItemID) {
+    m_log->record("NWPurchasesManager.makeBonusItemAvailable " + std::string(bonusItemID));
+}
+
 void StandInAdvertService::setOnLoadedAlertBlock(LoadedBlock block) {
     m_log->record("KRAdvertService.setOnLoadedAlertBlock");
     alertBlock = std::move(block);

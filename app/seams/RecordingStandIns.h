@@ -25,9 +25,20 @@ public:
     std::vector<ModeItem> modeInappItems() const override;
     void updateProductsInfo() override { m_log->record("NWPurchasesManager.updateProductsInfo"); }
     foundation::Dictionary allBanners() const override { return banners; }
+    // The regular packs, then the binaural ones.
+    std::vector<SoundPack> inappItems() const override;
+    std::vector<BonusPackage> bonusItems() const override { return bonusPackages; }
+    std::vector<SoundPack> regularInappItems() const override { return regularPacks; }
+    std::vector<SoundPack> binauralInappItems() const override { return binauralPacks; }
+    std::optional<std::string> productName(std::string_view productId) const override;
+    void makeBonusItemAvailable(std::string_view bonusItemID) override;
 
     std::vector<ModeItem> modeItems; // answered by modeInappItems()
     foundation::Dictionary banners;
+    std::vector<SoundPack> regularPacks;
+    std::vector<SoundPack> binauralPacks;
+    std::vector<BonusPackage> bonusPackages;
+    std::map<std::string, std::string, std::less<>> productNames; // by product id
 
 private:
     std::shared_ptr<CallLog> m_log;

@@ -204,6 +204,15 @@ void modeIcon(cairo_t* cairo, double width, double height, int mode) {
     }
 }
 
+// The sound list's round buttons: a blue disc, leaving white as the colour of the sign.
+void soundListDisc(cairo_t* cairo, double width, double height) {
+    cairo_arc(cairo, width / 2, height / 2, width / 2 - 1, 0, 2 * M_PI);
+    double top[3] = {0.36, 0.56, 0.78}, bottom[3] = {0.20, 0.38, 0.60};
+    verticalGradient(cairo, height, top, bottom);
+    cairo_fill(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+}
+
 bool write(const std::filesystem::path& folder, const Picture& picture) {
     for (int scale : {1, 2}) {
         auto image = ui::Image::blank(static_cast<int>(picture.width * scale),
@@ -301,6 +310,48 @@ int main(int argc, char** argv) {
         {"sound_bar", "png", 24, 10,
          [&](cairo_t* cairo, double width, double height) {
              track(cairo, width, height, emptyTop, emptyBottom);
+         }},
+        // The sound list's play and pause buttons and its bonus rows' icons: a gift, and
+        // a circling arrow for a download to try again.
+        {"btn_play", "png", 36, 36,
+         [](cairo_t* cairo, double width, double height) {
+             soundListDisc(cairo, width, height);
+             cairo_move_to(cairo, width * 0.40, height * 0.28);
+             cairo_line_to(cairo, width * 0.72, height / 2);
+             cairo_line_to(cairo, width * 0.40, height * 0.72);
+             cairo_close_path(cairo);
+             cairo_fill(cairo);
+         }},
+        {"btn_pause", "png", 36, 36,
+         [](cairo_t* cairo, double width, double height) {
+             soundListDisc(cairo, width, height);
+             cairo_rectangle(cairo, width * 0.34, height * 0.28, width * 0.11, height * 0.44);
+             cairo_rectangle(cairo, width * 0.55, height * 0.28, width * 0.11, height * 0.44);
+             cairo_fill(cairo);
+         }},
+        {"bonus_icon", "png", 36, 36,
+         [](cairo_t* cairo, double width, double height) {
+             soundListDisc(cairo, width, height);
+             cairo_rectangle(cairo, width * 0.28, height * 0.42, width * 0.44, height * 0.32);
+             cairo_rectangle(cairo, width * 0.24, height * 0.32, width * 0.52, height * 0.10);
+             cairo_fill(cairo);
+             cairo_set_source_rgb(cairo, 0.29, 0.49, 0.67);
+             cairo_rectangle(cairo, width * 0.47, height * 0.32, width * 0.06, height * 0.42);
+             cairo_fill(cairo);
+         }},
+        {"bonus_reload_icon", "png", 36, 36,
+         [](cairo_t* cairo, double width, double height) {
+             soundListDisc(cairo, width, height);
+             cairo_set_line_width(cairo, 3);
+             cairo_arc(cairo, width / 2, height / 2, width * 0.24, 0.3, 1.8 * M_PI);
+             cairo_stroke(cairo);
+             const double tipX = width / 2 + width * 0.24 * std::cos(1.8 * M_PI);
+             const double tipY = height / 2 + width * 0.24 * std::sin(1.8 * M_PI);
+             cairo_move_to(cairo, tipX - 5, tipY - 4);
+             cairo_line_to(cairo, tipX + 4, tipY - 4);
+             cairo_line_to(cairo, tipX, tipY + 5);
+             cairo_close_path(cairo);
+             cairo_fill(cairo);
          }},
         // The navigation bar, for a landscape and a portrait window and for a phone.
         {"tabbar", "png", 1024, 44, [](cairo_t* cairo, double width, double height) { bar(cairo, width, height); }},

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
+#include "tests/app/music/MusicTracksFixture.h"
 
 #include "core/sound/SoundItemIpod.h"
 #include "platform/ui/Button.h"
@@ -22,51 +23,9 @@
 
 namespace {
 
+using music_testing::MusicTracksViewControllerTest;
 using orvelle::SoundItem;
 using ui::IndexPath;
-
-// A list on a sound manager of its own: the test bundle's sounds (silence, "A New Day",
-// "Bright", "Hum") and one song, the list's view loaded from the build's bundle.
-class MusicTracksViewControllerTest : public ::testing::Test {
-protected:
-    MusicTracksViewControllerTest() {
-        orvelle::SoundManager& manager = world.makeManager();
-        auto sounds = manager.allSounds();
-        song = orvelle::SoundItemIpod::SoundItemWithIPodId(7, "Song");
-        song->setSoundType(orvelle::kSoundTypeLull);
-        sounds.push_back(song);
-        manager.setAllSounds(sounds);
-        list.setSettings(world.settings);
-        list.view();
-        list.viewWillAppear(false);
-    }
-    ~MusicTracksViewControllerTest() override { list.viewWillDisappear(false); }
-
-    orvelle::SoundManager& manager() { return *world.manager; }
-    ui::TableView& table() { return *list.tracksTableView(); }
-    std::shared_ptr<SoundItem> at(IndexPath path) const { return list.sections().itemAt(path); }
-    std::optional<IndexPath> pathOf(const std::shared_ptr<SoundItem>& item) const {
-        return list.sections().pathOf(item.get());
-    }
-    // The rows that carry the checkmark, as the table would draw them.
-    std::vector<IndexPath> checkedRows() {
-        std::vector<IndexPath> checked;
-        for (int section = 0; section < list.numberOfSections(table()); ++section)
-            for (int row = 0; row < list.numberOfRows(table(), section); ++row)
-                if (list.cellForRow(table(), {section, row})->accessoryType() ==
-                    ui::TableViewCellAccessory::Checkmark)
-                    checked.push_back({section, row});
-        return checked;
-    }
-    std::string stored(const char* key) const { return world.settings.stringForKey(key); }
-    void tapMode(int tag) {
-        list.onModeChangeButton(*dynamic_cast<ui::Control*>(list.view().viewWithTag(tag)));
-    }
-
-    sound_testing::SoundWorld world{true};
-    std::shared_ptr<SoundItem> song;
-    orvelle::MusicTracksViewController list;
-};
 
 TEST_F(MusicTracksViewControllerTest, BothModesShowTheSameRowsWithTheirOwnCheckmark) {
     ASSERT_NE(list.tracksTableView(), nullptr);
@@ -166,18 +125,7 @@ TEST_F(MusicTracksViewControllerTest, TheSliderSetsTheChosenVolumeAndStartsThePr
 
 namespace {
 
-// An owner whose orientation the test turns.
-class FakeOwner : public orvelle::MusicTracksOwner {
-public:
-    ui::InterfaceOrientation interfaceOrientation() const override { return orientation; }
-    std::shared_ptr<ui::Button> editButton() const override { return button; }
-    void setEditButton(std::shared_ptr<ui::Button> newButton) override { button = std::move(newButton); }
-    void updateRightButtonItem() override {}
-    ui::View* inappContent() const override { return nullptr; }
-
-    ui::InterfaceOrientation orientation = ui::InterfaceOrientation::Portrait;
-    std::shared_ptr<ui::Button> button;
-};
+using music_testing::FakeOwner;
 
 TEST_F(MusicTracksViewControllerTest, TheChooserPanelStaysInLandscapeAndSlidesOutInPortrait) {
     FakeOwner owner;
@@ -239,6 +187,16 @@ TEST(MusicTabHostTest, TheMusicTabShowsTheSoundListBelowABarWithTheModeButton) {
     ASSERT_NE(modeButton, nullptr);
     modeButton->sendActionsForControlEvents(ui::TouchUpInside);
     EXPECT_NE(panel.frame().origin.x, before);
+
+    // Appearing with a song in the sound list, the list puts its edit button into the bar.
+    EXPECT_EQ(host->navigationItem().rightBarButtonItem(), nullptr);
+    auto sounds = world.manager->allSounds();
+    sounds.push_back(orvelle::SoundItemIpod::SoundItemWithIPodId(3, "Song"));
+    world.manager->setAllSounds(sounds);
+    host->beginAppearance(true, false);
+    ASSERT_NE(host->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_EQ(host->editButton()->title(), "Edit");
+    host->beginAppearance(false, false);
 }
 
 } // namespace
