@@ -61,6 +61,11 @@ bool StandInFacebook::handleOpenURL(const std::string&) {
     return false;
 }
 
+void StandInFacebook::loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate) {
+    m_log->record("NorvaneFacebook.loadAboutMeWithDelegate");
+    aboutMeDelegate = std::move(delegate);
+}
+
 void StandInFacebook::postToTimelineWentToBed(const std::string& time,
                                               const std::optional<std::string>& melody) {
     m_log->record("NorvaneFacebook.postToTimelineWentToBed");

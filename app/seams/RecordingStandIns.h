@@ -108,7 +108,8 @@ private:
     std::shared_ptr<CallLog> m_log;
 };
 
-// Never authorised; declines every URL.
+// Not authorised until a test says so; declines every URL; keeps the delegate of a profile
+// load for the test to answer.
 class StandInFacebook : public NorvaneFacebook {
 public:
     explicit StandInFacebook(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
@@ -116,6 +117,8 @@ public:
     bool handleOpenURL(const std::string& url) override;
     void handleDidBecomeActive() override { m_log->record("NorvaneFacebook.handleDidBecomeActive"); }
     void close() override { m_log->record("NorvaneFacebook.close"); }
+    void removeFacebookCookies() override { m_log->record("NorvaneFacebook.removeFacebookCookies"); }
+    void loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate) override;
     void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) override;
     void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
                               const std::optional<std::string>& melody) override;
@@ -127,6 +130,7 @@ public:
         std::optional<std::string> melody;
     };
     bool authorized = false;
+    std::weak_ptr<KRFacebookDelegate> aboutMeDelegate; // the last profile load's
     std::vector<Story> wentToBed;
     std::vector<Story> wokeUp;
 

@@ -2,6 +2,7 @@
 
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegateCommon.h"
+#include "app/seams/NorvaneFacebook.h"
 #include "app/settings/SettingsListController.h"
 #include "app/weather/WeatherManager.h"
 #include "core/analytics/KREventsLogger.h"
@@ -11,6 +12,7 @@
 #include "history/StatisticsManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -66,9 +68,16 @@ bool OptionsViewController::weatherState() const {
     return !data.boolForKey("LocationStatusDisabledByUser") && data.boolForKey("WeatherAvailable");
 }
 
-bool OptionsViewController::facebookAuthorized() const {
+NorvaneFacebook* OptionsViewController::facebook() const {
+    if (m_facebook)
+        return m_facebook;
     AppDelegateCommon* delegate = AppDelegateCommon::delegate();
-    return delegate && delegate->services().facebook && delegate->services().facebook->isAuthorized();
+    return delegate ? delegate->services().facebook.get() : nullptr;
+}
+
+bool OptionsViewController::facebookAuthorized() const {
+    NorvaneFacebook* session = facebook();
+    return session && session->isAuthorized();
 }
 
 bool OptionsViewController::facebookState() const {
@@ -302,9 +311,26 @@ void OptionsViewController::facebookAutopostChanged() {
         DataSource::data().setObject("FBAutoPostAvailable", foundation::Value(on));
         return;
     }
-    // Signing in belongs to the sharing subsystem, still to come: the switch stays off.
-    if (on)
-        m_swcFacebookAutopost->setOn(false, false);
+    if (!on)
+        return;
+    // Signed out: the switch waits for the profile; a fresh sign-in forgets the last user.
+    m_swcFacebookAutopost->setOn(false, false);
+    if (NorvaneFacebook* session = facebook()) {
+        session->removeFacebookCookies();
+        auto self = std::static_pointer_cast<OptionsViewController>(weak_from_this().lock());
+        session->loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate>(self));
+    }
+}
+
+void OptionsViewController::aboutMeDidLoad(const foundation::Value& profile) {
+    if (!profile.dictionary())
+        return;
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setObject("facebook_userinfo", profile);
+    defaults.synchronize();
+    if (m_swcFacebookAutopost)
+        m_swcFacebookAutopost->setOn(true, true);
+    DataSource::data().setObject("FBAutoPostAvailable", foundation::Value(true));
 }
 
 void OptionsViewController::clearStatistics() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/seams/KRFacebookDelegate.h"
 #include "app/tabs/NWViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheetDelegate.h"
@@ -17,6 +18,7 @@ class TableView;
 
 namespace orvelle {
 
+class NorvaneFacebook;
 class UICustomSwitch;
 class WeatherManager;
 
@@ -27,7 +29,8 @@ class WeatherManager;
 class OptionsViewController : public NWViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public ui::ActionSheetDelegate {
+                              public ui::ActionSheetDelegate,
+                              public KRFacebookDelegate {
 public:
     // What a row does on tap: opens a sub-screen (disclosure), flips its switch, or acts.
     enum class OptionType { SubScreen = 0, Switch = 1, Action = 2 };
@@ -55,6 +58,8 @@ public:
     bool runTarget(const std::string& target);
     // The weather manager started and stopped by the weather switch (nullptr: the program's).
     void setWeatherManager(WeatherManager* manager) { m_weather = manager; }
+    // The Facebook session of the automatic posts (nullptr: the application delegate's).
+    void setFacebook(NorvaneFacebook* facebook) { m_facebook = facebook; }
 
     const std::vector<Option>& optionsList() const { return m_optionsList; }
     ui::TableView* optionsTableView() const { return m_optionsTableView.get(); }
@@ -72,6 +77,8 @@ public:
     bool answersAccessoryButtonTapped() const override { return true; }
     // The clear sheet: 0 clears, anything else keeps the nights.
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    // Signed in: the profile is kept in the user defaults and automatic posts go on.
+    void aboutMeDidLoad(const foundation::Value& profile) override;
 
 private:
     void alarmModeSelected();
@@ -87,6 +94,7 @@ private:
     void pushSubScreen(const char* action, const char* className, bool logPageView);
     void startOrStopWeather();
     bool weatherState() const;
+    NorvaneFacebook* facebook() const;
     bool facebookAuthorized() const;
     bool facebookState() const;
     WeatherManager& weather() const;
@@ -102,6 +110,7 @@ private:
     std::shared_ptr<ui::ActionSheet> m_sheet;
     foundation::Observation m_becameActive;
     WeatherManager* m_weather = nullptr;
+    NorvaneFacebook* m_facebook = nullptr;
 };
 
 } // namespace orvelle

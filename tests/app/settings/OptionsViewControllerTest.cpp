@@ -1,6 +1,8 @@
 #include "app/settings/OptionsViewController.h"
 
 #include "app/controls/UICustomSwitch.h"
+#include "app/seams/CallLog.h"
+#include "app/seams/RecordingStandIns.h"
 #include "core/settings/SettingsData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
@@ -133,6 +135,85 @@ TEST_F(OptionsViewControllerTest, FacebookRowSignedOutLeavesTheSwitchOff) {
     tapRow(7);
     EXPECT_FALSE(options->switchNamed("swcFacebookAutopost")->isOn());
     EXPECT_TRUE(stored("FBAutoPostAvailable"));
+}
+
+class OptionsWithFacebookTest : public OptionsViewControllerTest {
+protected:
+    std::shared_ptr<orvelle::CallLog> log = std::make_shared<orvelle::CallLog>();
+    orvelle::StandInFacebook facebook{log};
+
+    void open() {
+        options = std::make_shared<OptionsViewController>();
+        options->setFacebook(&facebook);
+        show(options);
+    }
+    orvelle::UICustomSwitch& facebookSwitch() { return *options->switchNamed("swcFacebookAutopost"); }
+    void reappear() {
+        options->beginAppearance(false, false);
+        options->beginAppearance(true, false);
+        driver.finishAnimations();
+    }
+};
+
+TEST_F(OptionsWithFacebookTest, SignedOutTheRowSignsInAfreshAndTheProfileTurnsPostsOn) {
+    open();
+    EXPECT_FALSE(facebookSwitch().isOn());
+    tapRow(7);
+    EXPECT_FALSE(facebookSwitch().isOn()); // until the profile has loaded
+    EXPECT_EQ(log->calls(), (std::vector<std::string>{"NorvaneFacebook.removeFacebookCookies",
+                                                      "NorvaneFacebook.loadAboutMeWithDelegate"}));
+    auto delegate = facebook.aboutMeDelegate.lock();
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_FALSE(stored("FBAutoPostAvailable"));
+
+    // Anything but a profile dictionary is no sign-in.
+    delegate->aboutMeDidLoad(foundation::Value("not a profile"));
+    delegate->facebookAboutMeFailed();
+    EXPECT_FALSE(facebookSwitch().isOn());
+    EXPECT_FALSE(stored("FBAutoPostAvailable"));
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey("facebook_userinfo").dictionary());
+
+    facebook.authorized = true;
+    delegate->aboutMeDidLoad(foundation::Value(foundation::Dictionary{{"first_name", "Ada"}}));
+    driver.finishAnimations();
+    EXPECT_TRUE(facebookSwitch().isOn());
+    EXPECT_TRUE(stored("FBAutoPostAvailable"));
+    EXPECT_EQ(foundation::UserDefaults::standard().objectForKey("facebook_userinfo")["first_name"],
+              foundation::Value("Ada"));
+    reappear();
+    EXPECT_TRUE(facebookSwitch().isOn());
+}
+
+TEST_F(OptionsWithFacebookTest, SignedOutTurningTheSwitchOffDoesNothing) {
+    open();
+    facebookSwitch().setOn(false, false);
+    options->runTarget("facebookAutopostChanged");
+    EXPECT_TRUE(log->calls().empty());
+    EXPECT_FALSE(facebookSwitch().isOn());
+}
+
+TEST_F(OptionsWithFacebookTest, SignedInTheRowFlipsAndStoresThePosts) {
+    facebook.authorized = true;
+    DataSource::data().setObject("FBAutoPostAvailable", true);
+    open();
+    EXPECT_TRUE(facebookSwitch().isOn());
+    for (bool expected : {false, true, false}) {
+        tapRow(7);
+        EXPECT_EQ(facebookSwitch().isOn(), expected);
+        EXPECT_EQ(stored("FBAutoPostAvailable"), expected);
+    }
+    EXPECT_TRUE(log->calls().empty()); // no sign-in while signed in
+    reappear();
+    EXPECT_FALSE(facebookSwitch().isOn());
+}
+
+TEST_F(OptionsWithFacebookTest, AProfileArrivingAfterTheListHasGoneReachesNoOne) {
+    open();
+    tapRow(7);
+    navigation.reset();
+    window.setRootViewController(nullptr);
+    options.reset();
+    EXPECT_EQ(facebook.aboutMeDelegate.lock(), nullptr);
 }
 
 TEST_F(OptionsViewControllerTest, TheWeatherSwitchFollowsStoredValuesOnAppearanceAndOnReturn) {

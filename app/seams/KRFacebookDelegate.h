@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+namespace orvelle {
+
+// Told how a Facebook request of the session ended. Every callback is optional: the
+// defaults do nothing. Main thread only.
+class KRFacebookDelegate {
+public:
+    virtual ~KRFacebookDelegate() = default;
+    // The signed-in user's profile, as the service delivered it (a dictionary, with
+    // "first_name" among its entries, when all went well).
+    virtual void aboutMeDidLoad(const foundation::Value& /*profile*/) {}
+    // Signing in or loading the profile failed or was cancelled.
+    virtual void facebookAboutMeFailed() {}
+};
+
+} // namespace orvelle
