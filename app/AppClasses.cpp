@@ -9,6 +9,7 @@
 #include "app/music/MusicTabHostViewController.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
+#include "app/settings/CalibrateViewController.h"
 #include "app/settings/OptionsViewController.h"
 #include "app/settings/SensivityOptionController.h"
 #include "app/settings/SettingsViewController.h"
@@ -46,6 +47,8 @@ void registerApplicationClasses() {
                                                 [] { return std::make_shared<AlarmModeOptionController>(); });
     ControllerRegistry::registerControllerClass("SensivityOptionController",
                                                 [] { return std::make_shared<SensivityOptionController>(); });
+    ControllerRegistry::registerControllerClass("CalibrateViewController",
+                                                [] { return std::make_shared<CalibrateViewController>(); });
     ControllerRegistry::registerControllerClass("SpecialOfferSettingsViewController_iPad", [] {
         return std::make_shared<SpecialOfferSettingsViewController_iPad>();
     });

@@ -72,9 +72,16 @@ void SettingsViewController::viewDidLoad() {
         options->setSelected(true);
 }
 
+ui::ViewController* SettingsViewController::chosenOnTop() const {
+    ui::ViewController* top = m_navController ? m_navController->topViewController() : nullptr;
+    return top && top == m_viewController.get() ? top : nullptr;
+}
+
 void SettingsViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     m_root->viewWillAppear(animated);
+    if (ui::ViewController* chosen = chosenOnTop())
+        chosen->viewWillAppear(animated);
     relocateSubviewsforOrientation(interfaceOrientation());
     m_spyHits = foundation::NotificationCenter::defaultCenter().addObserver(
         SpyView::hitDetectedNotification, nullptr,
@@ -84,6 +91,9 @@ void SettingsViewController::viewWillAppear(bool animated) {
 void SettingsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     m_root->viewWillDisappear(animated);
+    // Leaving the tab leaves the chosen screen too: the placement test stops with it.
+    if (ui::ViewController* chosen = chosenOnTop())
+        chosen->viewWillDisappear(animated);
     m_spyHits.remove();
 }
 

@@ -49,6 +49,8 @@ public:
 
 private:
     void slideMenu(double x);
+    // The screen chosen in the menu when it is the one shown, else nullptr.
+    ui::ViewController* chosenOnTop() const;
     ui::Button* menuButton(int tag) const;
 
     std::shared_ptr<ui::View> m_menuView;

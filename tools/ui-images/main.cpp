@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -131,6 +132,39 @@ void backButton(cairo_t* cairo, double width, double height, bool pressed) {
     cairo_fill_preserve(cairo);
     cairo_set_source_rgb(cairo, 0.40, 0.47, 0.56);
     cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+}
+
+// The placement test's indicator: a rounded bar, grey when off, amber when half lit, green
+// when lit.
+void placementIndicator(cairo_t* cairo, double width, double height, int state) {
+    roundedRectangle(cairo, 2.5, 2.5, width - 5, height - 5, 10);
+    double colours[3][3] = {{0.86, 0.89, 0.92}, {0.96, 0.70, 0.25}, {0.30, 0.72, 0.40}};
+    const double* colour = colours[state];
+    double top[3] = {std::min(colour[0] + 0.1, 1.0), std::min(colour[1] + 0.1, 1.0),
+                     std::min(colour[2] + 0.1, 1.0)};
+    double bottom[3] = {colour[0], colour[1], colour[2]};
+    verticalGradient(cairo, height, top, bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 0.60, 0.66, 0.73);
+    cairo_set_line_width(cairo, 1.5);
+    cairo_stroke(cairo);
+}
+
+// The placement test's big button: warm amber to start, light grey to stop.
+void placementButton(cairo_t* cairo, double width, double height, bool start, bool pressed) {
+    double startTop[3] = {1.00, 0.86, 0.55}, startBottom[3] = {0.95, 0.62, 0.22};
+    double stopTop[3] = {0.97, 0.97, 0.97}, stopBottom[3] = {0.78, 0.79, 0.81};
+    double* top = start ? startTop : stopTop;
+    double* bottom = start ? startBottom : stopBottom;
+    roundedRectangle(cairo, 1, 1, width - 2, height - 2, 12);
+    if (pressed)
+        verticalGradient(cairo, height, bottom, top);
+    else
+        verticalGradient(cairo, height, top, bottom);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, start ? 0.62 : 0.50, start ? 0.38 : 0.52, start ? 0.12 : 0.56);
+    cairo_set_line_width(cairo, 2);
     cairo_stroke(cairo);
 }
 
@@ -476,9 +510,10 @@ int main(int argc, char** argv) {
             return 1;
     }
 
-    // The alarm mode list's pictures, one per mode (m_1 to m_5) and its highlighted form
-    // (m_1h to m_5h): a dial whose ring fills with the mode's number.
-    for (int mode = 1; mode <= 5; ++mode)
+    // The alarm mode list's pictures, one per mode (m_1 to m_5, and m_8 for the installable
+    // mode 7) and its highlighted form (m_1h ...): a dial whose ring fills with the mode's
+    // number.
+    for (int mode : {1, 2, 3, 4, 5, 8})
         for (bool highlighted : {false, true}) {
             std::string name = "m_" + std::to_string(mode) + (highlighted ? "h" : "");
             Picture picture{
@@ -491,11 +526,59 @@ int main(int argc, char** argv) {
                     cairo_stroke(cairo);
                     cairo_set_source_rgb(cairo, highlighted ? 1 : 0.29, highlighted ? 1 : 0.49,
                                          highlighted ? 1 : 0.67);
-                    cairo_arc(cairo, centre, centre, centre - 6, -M_PI / 2, -M_PI / 2 + 2 * M_PI * mode / 5);
+                    double filled = std::min(mode, 5) / 5.0;
+                    cairo_arc(cairo, centre, centre, centre - 6, -M_PI / 2, -M_PI / 2 + 2 * M_PI * filled);
                     cairo_stroke(cairo);
                 }};
             if (!write(folder, picture))
                 return 1;
         }
+
+    // The placement test: its indicator in three states (off, half lit, lit) and its start
+    // and stop buttons with their icons.
+    for (int state = 0; state < 3; ++state) {
+        std::string name = "placement_" + std::to_string(state + 1);
+        Picture picture{name.c_str(), "png", 84, 60, [state](cairo_t* cairo, double width, double height) {
+                            placementIndicator(cairo, width, height, state);
+                        }};
+        if (!write(folder, picture))
+            return 1;
+    }
+    const Picture placementButtons[] = {
+        {"btn_place_start", "png", 220, 64,
+         [](cairo_t* cairo, double width, double height) {
+             placementButton(cairo, width, height, true, false);
+         }},
+        {"btn_place_start_pressed", "png", 220, 64,
+         [](cairo_t* cairo, double width, double height) {
+             placementButton(cairo, width, height, true, true);
+         }},
+        {"btn_set_stop", "png", 220, 64,
+         [](cairo_t* cairo, double width, double height) {
+             placementButton(cairo, width, height, false, false);
+         }},
+        {"btn_set_stop_pressed", "png", 220, 64,
+         [](cairo_t* cairo, double width, double height) {
+             placementButton(cairo, width, height, false, true);
+         }},
+        {"btn_place_start_icon", "png", 24, 24,
+         [](cairo_t* cairo, double width, double height) {
+             cairo_move_to(cairo, width * 0.25, height * 0.15);
+             cairo_line_to(cairo, width * 0.85, height * 0.5);
+             cairo_line_to(cairo, width * 0.25, height * 0.85);
+             cairo_close_path(cairo);
+             cairo_set_source_rgb(cairo, 0.3, 0, 0);
+             cairo_fill(cairo);
+         }},
+        {"btn_set_stop_icon", "png", 24, 24,
+         [](cairo_t* cairo, double width, double height) {
+             roundedRectangle(cairo, width * 0.2, height * 0.2, width * 0.6, height * 0.6, 2);
+             cairo_set_source_rgb(cairo, 0, 0, 0);
+             cairo_fill(cairo);
+         }},
+    };
+    for (const auto& picture : placementButtons)
+        if (!write(folder, picture))
+            return 1;
     return 0;
 }

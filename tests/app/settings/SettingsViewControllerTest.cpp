@@ -1,5 +1,6 @@
 #include "app/settings/SettingsViewController.h"
 
+#include "app/settings/CalibrateViewController.h"
 #include "app/settings/OptionsViewController.h"
 #include "app/utils/SpyView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -100,6 +101,33 @@ TEST_F(SettingsViewControllerTest, ChoosingAnEntryFromASubScreenReturnsToTheRoot
     EXPECT_NE(stack.topViewController(), settings->rootOptions());
     EXPECT_EQ(settings->shownViewController(), stack.topViewController());
     EXPECT_TRUE(menuButton(1).isSelected());
+}
+
+TEST_F(SettingsViewControllerTest, ThePlacementTestStopsWhenTheTabOrTheEntryIsLeft) {
+    auto startTest = [&] {
+        driver.tap(menuButton(2));
+        driver.finishAnimations();
+        auto* calibration = dynamic_cast<orvelle::CalibrateViewController*>(settings->shownViewController());
+        EXPECT_NE(calibration, nullptr);
+        if (calibration)
+            calibration->toggleCalibrate();
+        return calibration;
+    };
+    // Another tab is chosen.
+    auto* calibration = startTest();
+    ASSERT_TRUE(calibration && calibration->calibrationStarted());
+    settings->beginAppearance(false, false);
+    EXPECT_FALSE(calibration->calibrationStarted());
+    settings->beginAppearance(true, false);
+    EXPECT_EQ(calibration->startButton()->currentTitle(), "Start");
+
+    // Another entry of the menu is chosen.
+    calibration = startTest();
+    ASSERT_TRUE(calibration && calibration->calibrationStarted());
+    auto held = settings->shownViewController()->shared_from_this();
+    driver.tap(menuButton(3));
+    driver.finishAnimations();
+    EXPECT_FALSE(calibration->calibrationStarted());
 }
 
 } // namespace
