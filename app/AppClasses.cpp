@@ -21,6 +21,7 @@
 #include "app/utils/TransparentView.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
+#include "platform/ui/web/WebView.h"
 
 namespace orvelle {
 
@@ -65,6 +66,7 @@ void registerApplicationClasses() {
     ControllerRegistry::registerControllerClass(
         "RegisterViewController", [] { return std::make_shared<StandInRegisterViewController>(); });
 
+    ui::WebView::registerInterfaceClass();
     ui::InterfaceLoader::registerClass("TransparentView", [] { return std::make_shared<TransparentView>(); });
     ui::InterfaceLoader::registerClass("SpyView", [] { return std::make_shared<SpyView>(); });
     UICustomSwitch::registerInterfaceClass();

@@ -23,6 +23,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(nlohmann_json 3 REQUIRED)
+# litehtml (the web view): its target links gumbo; its headers are in the system include folder.
+find_package(litehtml CONFIG REQUIRED)
 
 if(ORVELLE_BUILD_TESTS)
   find_package(GTest REQUIRED)

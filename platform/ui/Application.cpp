@@ -326,6 +326,9 @@ void Application::handle(const InputEvent& event) {
     case InputEvent::Kind::Text:
         TextField::handleText(event.text);
         break;
+    case InputEvent::Kind::Wheel:
+        m_window->sendWheel(event.location, event.scroll);
+        break;
     }
 }
 

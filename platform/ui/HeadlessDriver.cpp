@@ -27,6 +27,10 @@ void HeadlessDriver::send(int finger, int phase, Point point) {
                          foundation::Clock::shared().monotonic());
 }
 
+void HeadlessDriver::scrollWheel(Point point, Size delta) {
+    m_window.sendWheel(point, delta);
+}
+
 void HeadlessDriver::touchDown(int finger, Point point) {
     send(finger, static_cast<int>(Touch::Phase::Began), point);
 }

@@ -37,6 +37,9 @@ public:
     // Two fingers about center moving from one distance apart to another.
     void pinch(Point center, double fromDistance, double toDistance, double duration = 0.3, int steps = 10);
 
+    // The mouse wheel turned over point by delta (see View::scrollWheel).
+    void scrollWheel(Point point, Size delta);
+
     // The first view depth first with the outlet name, tag or shown text; nullptr when none.
     View* findByOutlet(std::string_view name) const;
     View* findByTag(int tag) const;

@@ -79,6 +79,19 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     startMotion(Motion::Animate);
 }
 
+bool ScrollView::scrollWheel(Size delta) {
+    if (!m_scrollEnabled || !isUserInteractionEnabled())
+        return false;
+    double dx = canScrollHorizontally() ? delta.width : 0;
+    double dy = canScrollVertically() ? delta.height : 0;
+    if (dx == 0 && dy == 0)
+        return false;
+    stopMotion();
+    Point offset = contentOffset();
+    moveTo(clamped({offset.x + dx, offset.y + dy}));
+    return true;
+}
+
 bool ScrollView::shouldTakeOverTouch(const Touch& touch) {
     if (!m_scrollEnabled || !isUserInteractionEnabled())
         return false;

@@ -10,7 +10,8 @@ class ScrollViewDelegate;
 // Shows a part of content larger than itself: the content offset is the bounds' origin.
 // A finger drags the content (taking the touch over from a subview once it moved 10
 // points), and on release the content decelerates, or with paging settles on a whole page;
-// beyond the edges it bounces back. Motion runs on the main run loop's clock.
+// beyond the edges it bounces back. The mouse wheel moves the content directly. Motion runs on the main run
+// loop's clock.
 class ScrollView : public View {
 public:
     ScrollView();
@@ -42,6 +43,8 @@ public:
     Point maximumContentOffset() const;
 
     bool shouldTakeOverTouch(const Touch& touch) override;
+    // Moves the content by delta at once, kept within its edges (no bounce).
+    bool scrollWheel(Size delta) override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;

@@ -204,6 +204,64 @@ void TextEngine::draw(cairo_t* cairo, std::string_view text, const TextStyle& st
     g_object_unref(layout);
 }
 
+namespace {
+
+// One unwrapped line of text in font.
+PangoLayout* makeLine(PangoContext* context, std::string_view text, const Font& font) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoFontDescription* description = describe(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    return layout;
+}
+
+} // namespace
+
+FontMetrics TextEngine::metrics(const Font& font) {
+    Engine& shared = engine();
+    PangoFontDescription* description = describe(font);
+    PangoFontMetrics* measured = pango_context_get_metrics(shared.context, description, nullptr);
+    pango_font_description_free(description);
+    FontMetrics result;
+    result.ascent = static_cast<double>(pango_font_metrics_get_ascent(measured)) / PANGO_SCALE;
+    result.descent = static_cast<double>(pango_font_metrics_get_descent(measured)) / PANGO_SCALE;
+    pango_font_metrics_unref(measured);
+    result.lineHeight = result.ascent + result.descent;
+    // The height of a lower-case "x" drawn in the font.
+    PangoLayout* layout = makeLine(shared.context, "x", font);
+    PangoRectangle ink;
+    pango_layout_get_extents(layout, &ink, nullptr);
+    g_object_unref(layout);
+    result.xHeight = static_cast<double>(ink.height) / PANGO_SCALE;
+    return result;
+}
+
+double TextEngine::lineWidth(std::string_view text, const Font& font) {
+    if (text.empty())
+        return 0;
+    PangoLayout* layout = makeLine(engine().context, text, font);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+void TextEngine::drawLine(cairo_t* cairo, std::string_view text, const Font& font, const Color& color,
+                          Point origin) {
+    if (text.empty())
+        return;
+    Engine& shared = engine();
+    pango_cairo_update_context(cairo, shared.context);
+    PangoLayout* layout = makeLine(shared.context, text, font);
+    double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    cairo_move_to(cairo, origin.x, origin.y - baseline);
+    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
+    pango_cairo_show_layout(cairo, layout);
+    g_object_unref(layout);
+}
+
 std::string TextEngine::resolvedFamily(const Font& font) {
     Engine& shared = engine();
     PangoFontDescription* description = describe(font);

@@ -29,6 +29,14 @@ struct TextStyle {
     Size shadowOffset{0, -1};
 };
 
+// The vertical measures of a font, in points.
+struct FontMetrics {
+    double ascent = 0;
+    double descent = 0;
+    double lineHeight = 0;
+    double xHeight = 0;
+};
+
 // Text measuring and drawing with Pango over the program's own fontconfig set (the bundle's
 // "fonts/fonts.conf"), which is loaded before Pango first runs. Main thread only.
 class TextEngine {
@@ -37,6 +45,13 @@ public:
     static Size measure(std::string_view text, const TextStyle& style, double width);
     // Draws text into rect with style, centred vertically in rect as a label does.
     static void draw(cairo_t* cairo, std::string_view text, const TextStyle& style, const Rect& rect);
+    // Single lines of text placed on a baseline, for layout done elsewhere (the web view's).
+    static FontMetrics metrics(const Font& font);
+    // The advance width of text on one line, without wrapping.
+    static double lineWidth(std::string_view text, const Font& font);
+    // Draws text on one line, its baseline starting at origin.
+    static void drawLine(cairo_t* cairo, std::string_view text, const Font& font, const Color& color,
+                         Point origin);
     // The family that fontconfig chose for a font name (for checks).
     static std::string resolvedFamily(const Font& font);
 };

@@ -178,6 +178,10 @@ public:
     // whether this view takes the touch over (a scroll view starting to drag). The window
     // then cancels the touch for the old view and begins it on this one.
     virtual bool shouldTakeOverTouch(const Touch&) { return false; }
+    // The mouse wheel turned over this view: delta is how far the content should move, in
+    // points (a positive height shows what lies further down). True when the view used it;
+    // else the superview is asked.
+    virtual bool scrollWheel(Size /*delta*/) { return false; }
 
     // Responder chain: the controller whose view this is, else the superview.
     Responder* nextResponder() const override;

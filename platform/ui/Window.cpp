@@ -171,6 +171,13 @@ std::shared_ptr<View> Window::touchTarget(const TouchInput& input) const {
     return hit->shared_from_this();
 }
 
+void Window::sendWheel(Point location, Size delta) {
+    for (View* view = hitTest(location); view; view = view->superview()) {
+        if (view->scrollWheel(delta))
+            return;
+    }
+}
+
 void Window::sendTouches(const std::vector<TouchInput>& inputs, double timestamp) {
     std::vector<std::pair<std::shared_ptr<Touch>, Touch::Phase>> changes;
     for (const auto& input : inputs) {

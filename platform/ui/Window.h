@@ -69,6 +69,9 @@ public:
 
     // Input: contacts that began, moved or ended at once (one event).
     void sendTouches(const std::vector<TouchInput>& inputs, double timestamp);
+    // The mouse wheel turned by delta (see View::scrollWheel) with the pointer at location:
+    // the view under it, or else the nearest of its superviews that uses it, moves.
+    void sendWheel(Point location, Size delta);
     // Cancels every touch in progress (the window lost focus).
     void cancelAllTouches(double timestamp);
     std::size_t activeTouchCount() const { return m_touches.size(); }

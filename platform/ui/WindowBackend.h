@@ -29,13 +29,16 @@ struct InputEvent {
         CloseRequested,
         Exposed,
         Key,
-        Text
+        Text,
+        Wheel
     };
     Kind kind = Kind::Exposed;
     std::vector<TouchInput> touches; // Touches
     Size size;                       // Resized: the new size in points
     std::string key;                 // Key: the key's name ("S", "Escape", "F12")
     std::string text;                // Text: what was typed, UTF-8
+    Point location;                  // Wheel: the pointer, in window points
+    Size scroll;                     // Wheel: how far the content moves (View::scrollWheel)
     double timestamp = 0;            // monotonic seconds
 };
 

@@ -77,6 +77,18 @@ std::optional<InputEvent> inputEventFromSdl(const SDL_Event& event, SdlInputStat
             {event.tfinger.x * state.width / state.scale, event.tfinger.y * state.height / state.scale},
             state);
     }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
+        constexpr double pointsPerStep = 40;
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        InputEvent input = simple(InputEvent::Kind::Wheel, state);
+        input.location = {event.wheel.mouseX / state.scale, event.wheel.mouseY / state.scale};
+        // A step away from the user (y > 0) shows what lies above.
+        input.scroll = {flip * event.wheel.preciseX * pointsPerStep,
+                        -flip * event.wheel.preciseY * pointsPerStep};
+        return input;
+    }
     case SDL_WINDOWEVENT:
         return windowEvent(event.window, state);
     case SDL_QUIT:

@@ -19,7 +19,8 @@ struct SdlInputState {
 // The view layer's event for one SDL event, or nullopt for one it has no use for. The mouse
 // is touch 0 while its left button is down (SDL's touch-to-mouse copies are ignored); a
 // finger is touch 1 + its id; window events become focus, minimise, restore, resize, expose
-// and close; key presses carry the key's name and text input its UTF-8 text.
+// and close; key presses carry the key's name and text input its UTF-8 text; a wheel step
+// moves content by 40 points.
 std::optional<InputEvent> inputEventFromSdl(const SDL_Event& event, SdlInputState& state);
 
 } // namespace ui

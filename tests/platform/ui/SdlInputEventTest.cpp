@@ -63,12 +63,25 @@ SDL_Event text(const char* typed) {
     return event;
 }
 
+SDL_Event wheel(float x, float y, int mouseX, int mouseY, std::uint32_t direction = SDL_MOUSEWHEEL_NORMAL,
+                std::uint32_t which = 0) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = which;
+    event.wheel.preciseX = x;
+    event.wheel.preciseY = y;
+    event.wheel.direction = direction;
+    event.wheel.mouseX = mouseX;
+    event.wheel.mouseY = mouseY;
+    return event;
+}
+
 // One event as a line, so that a sequence compares as a whole.
 std::string describe(const std::optional<InputEvent>& input) {
     if (!input)
         return "-";
-    const char* kinds[] = {"touches",  "resized", "focus",   "unfocus", "minimized",
-                           "restored", "close",   "exposed", "key",     "text"};
+    const char* kinds[] = {"touches", "resized", "focus", "unfocus", "minimized", "restored",
+                           "close",   "exposed", "key",   "text",    "wheel"};
     std::string line = kinds[int(input->kind)];
     for (const auto& each : input->touches) {
         const char* phases[] = {"began", "moved", "stationary", "ended", "cancelled"};
@@ -77,6 +90,10 @@ std::string describe(const std::optional<InputEvent>& input) {
     }
     if (input->kind == InputEvent::Kind::Resized)
         line += " " + std::to_string(int(input->size.width)) + "x" + std::to_string(int(input->size.height));
+    if (input->kind == InputEvent::Kind::Wheel)
+        line += " " + std::to_string(int(input->scroll.width)) + "," +
+                std::to_string(int(input->scroll.height)) + " at " + std::to_string(int(input->location.x)) +
+                "," + std::to_string(int(input->location.y));
     if (!input->key.empty())
         line += " " + input->key;
     if (!input->text.empty())
@@ -114,6 +131,11 @@ TEST(SdlInputEventTest, SdlEventsBecomeTheViewLayersEvents) {
         {"keys and text",
          {key(SDLK_s), key(SDLK_ESCAPE), key(SDLK_F12), text("\xC3\xA9t\xC3\xA9")},
          {"key S", "key Escape", "key F12", "text \xC3\xA9t\xC3\xA9"}},
+        {"a wheel step moves content 40 points under the pointer; away from the user shows what is above",
+         {wheel(0, 1, 100, 60), wheel(0, -2.5f, 100, 60), wheel(1, 0, 0, 0),
+          wheel(0, 1, 0, 0, SDL_MOUSEWHEEL_FLIPPED),
+          wheel(0, 1, 0, 0, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID)},
+         {"wheel 0,-40 at 50,30", "wheel 0,100 at 50,30", "wheel 40,0 at 0,0", "wheel 0,40 at 0,0", "-"}},
     };
     for (const auto& sequence : sequences) {
         SdlInputState state;

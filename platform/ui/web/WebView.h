@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class ScrollView;
+class WebContentView;
+class WebViewDelegate;
+struct WebRequest;
+
+namespace web {
+class WebDocument;
+}
+
+// Shows a web page: an HTML subset with CSS laid out by litehtml and drawn with Cairo and
+// Pango in the program's own fonts. A page lives in a base folder: its pictures, style
+// sheets and links to files resolve only to files inside that folder; nothing is fetched
+// from the network and scripts never run. The page is laid out again only when the width
+// changes, and scrolls vertically by drag and by the mouse wheel (scrollView()).
+//
+// A tapped link goes to the delegate's webViewShouldStartLoad (LinkClicked); when it answers
+// true, or without a delegate, a link within the page scrolls to its fragment, a file of the
+// base folder loads in the view, http, https and mailto go to device::UrlOpener, and
+// anything else is dropped. The view is opaque by default: the page lies on white. Interface
+// files make it as "WebView" (after registerInterfaceClass()), with the attribute "opaque".
+// Main thread only.
+class WebView : public View {
+public:
+    WebView();
+    explicit WebView(const Rect& frame);
+    ~WebView() override;
+
+    std::string_view kind() const override { return "web"; }
+    // The page's title.
+    std::string displayedText() const override;
+
+    // Loads html as a page of baseFolder (empty: a page without files, whose pictures and
+    // links to files go nowhere).
+    void loadHTMLString(std::string_view html, const std::filesystem::path& baseFolder);
+    // Loads the page in file, which must lie inside baseFolder (else the delegate is told of
+    // the failure).
+    void loadFile(const std::filesystem::path& file, const std::filesystem::path& baseFolder);
+
+    // The delegate is not owned: it clears itself before it goes.
+    WebViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
+
+    // The scroll view the page lies in (scrolling can be turned off there).
+    ScrollView& scrollView() const { return *m_scrollView; }
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque);
+
+    // The shown page's address ("file:///…/" for a string loaded in a folder, "about:blank"
+    // without one) and title; empty while nothing is shown.
+    std::string pageAddress() const;
+    std::string title() const;
+    const std::filesystem::path& baseFolder() const { return m_baseFolder; }
+
+    void layoutSubviews() override;
+    void configure(const InterfaceAttributes& attributes) override;
+
+    // Makes the class known to interface files as "WebView".
+    static void registerInterfaceClass();
+
+private:
+    friend class WebContentView;
+
+    // A tap at point of the page.
+    void tapped(Point point);
+    void follow(const std::string& address);
+    bool shouldStart(const std::string& address, bool linkClicked);
+    // Reads and shows a page file of the base folder, then scrolls to fragment.
+    void showFile(const std::filesystem::path& file, const std::string& address, std::string_view fragment);
+    void show(std::unique_ptr<web::WebDocument> document);
+    void scrollToFragment(std::string_view fragment);
+
+    std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<WebContentView> m_contentView;
+    std::unique_ptr<web::WebDocument> m_document;
+    std::filesystem::path m_baseFolder;
+    WebViewDelegate* m_delegate = nullptr;
+    bool m_opaque = true;
+    double m_laidOutHeight = -1;
+};
+
+} // namespace ui

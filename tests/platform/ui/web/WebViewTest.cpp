@@ -1,0 +1,306 @@
+#include "platform/ui/web/WebView.h"
+
+#include "platform/device/RecordingUrlOpener.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceLoader.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewMap.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/web/WebAddress.h"
+#include "platform/ui/web/WebViewDelegate.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A picture of one colour, pixelWidth × pixelHeight pixels.
+void writePicture(const fs::path& path, int pixelWidth, int pixelHeight, double red, double green,
+                  double blue) {
+    fs::create_directories(path.parent_path());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_set_source_rgb(cairo, red, green, blue);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+struct RecordingDelegate : WebViewDelegate {
+    std::vector<WebRequest> asked;
+    std::vector<std::string> events;
+    bool answer = true;
+    bool webViewShouldStartLoad(WebView&, const WebRequest& request) override {
+        asked.push_back(request);
+        return answer;
+    }
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView& view) override { events.push_back("finish " + view.title()); }
+    void webViewDidFailLoad(WebView&, const foundation::Error&) override { events.push_back("fail"); }
+};
+
+// A 400 × 300 window filled by a web view whose pages live in base.
+class WebViewTest : public ::testing::Test {
+protected:
+    WebViewTest() {
+        fs::create_directories(base);
+        device::UrlOpener::setShared(opener);
+        web->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        window.addSubview(web);
+    }
+    ~WebViewTest() override { device::UrlOpener::setShared(nullptr); }
+
+    // Loads html and lays it out.
+    void load(const std::string& html) {
+        web->loadHTMLString(html, base);
+        window.layoutIfNeeded();
+    }
+    Color pixel(int x, int y) { return window.snapshot()->pixel(x, y); }
+
+    testing_support::SimulatedTime time;
+    testing_support::TemporaryDirectory temporary;
+    fs::path base = temporary.path() / "bundle";
+    std::shared_ptr<device::RecordingUrlOpener> opener = std::make_shared<device::RecordingUrlOpener>();
+    Window window{{400, 300}, 1};
+    HeadlessDriver driver{window};
+    std::shared_ptr<WebView> web = std::make_shared<WebView>(Rect(0, 0, 400, 300));
+};
+
+// Blocks of known colours and heights, one under the other.
+const std::string blocks = R"html(<html><head><title>Blocks</title></head><body style="margin:0">
+<div style="background:#ff0000;height:100px"></div>
+<div id="green" style="background:#00ff00;height:500px"></div>
+<div style="background:#0000ff;height:400px"></div></body></html>)html";
+
+} // namespace
+
+TEST_F(WebViewTest, BlocksLayOutInOrderAndTheContentTakesThePageHeight) {
+    load(blocks);
+    EXPECT_EQ(web->title(), "Blocks");
+    EXPECT_EQ(web->kind(), "web");
+    EXPECT_EQ(web->scrollView().contentSize(), (Size{400, 1000}));
+    EXPECT_TRUE(ui_test::near(pixel(200, 50), Color::rgba(1, 0, 0)));
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(0, 1, 0)));
+}
+
+TEST_F(WebViewTest, ANarrowerViewLaysTheTextOutAgainTaller) {
+    std::string words;
+    for (int i = 0; i < 200; ++i)
+        words += "sleep ";
+    load("<body style=\"margin:0\"><p style=\"margin:0\">" + words + "</p></body>");
+    double wide = web->scrollView().contentSize().height;
+    window.resize({200, 300});
+    window.layoutIfNeeded();
+    double narrow = web->scrollView().contentSize().height;
+    EXPECT_EQ(web->scrollView().contentSize().width, 200);
+    EXPECT_GT(narrow, wide * 1.7);
+    window.resize({400, 300});
+    window.layoutIfNeeded();
+    EXPECT_EQ(web->scrollView().contentSize().height, wide);
+}
+
+TEST_F(WebViewTest, APageScrollsByDragAndWheelButOnlyWithinItsHeight) {
+    load(blocks);
+    driver.drag({200, 250}, {200, 50}, 0.5, 10);
+    driver.runFor(5);
+    double dragged = web->scrollView().contentOffset().y;
+    EXPECT_GT(dragged, 150);
+    EXPECT_EQ(web->scrollView().contentOffset().x, 0);
+
+    web->scrollView().setContentOffset({0, 0});
+    driver.scrollWheel({200, 150}, {0, 120});
+    EXPECT_EQ(web->scrollView().contentOffset(), (Point{0, 120}));
+    EXPECT_TRUE(ui_test::near(pixel(200, 10), Color::rgba(0, 1, 0))); // the red block went up
+    driver.scrollWheel({200, 150}, {0, 5000});
+    EXPECT_EQ(web->scrollView().contentOffset().y, 700);
+    EXPECT_TRUE(ui_test::near(pixel(200, 299), Color::rgba(0, 0, 1)));
+    driver.scrollWheel({200, 150}, {0, -5000});
+    EXPECT_EQ(web->scrollView().contentOffset().y, 0);
+
+    web->scrollView().setScrollEnabled(false);
+    driver.scrollWheel({200, 150}, {0, 120});
+    EXPECT_EQ(web->scrollView().contentOffset().y, 0);
+}
+
+TEST_F(WebViewTest, AClearViewThatIsNotOpaqueShowsWhatLiesBehindIt) {
+    load("<body style=\"margin:0\"><div style=\"background:#ff0000;height:50px\"></div></body>");
+    EXPECT_TRUE(ui_test::near(pixel(200, 200), Color::whiteColor()));
+    window.setBackgroundColor(Color::clear());
+    web->setBackgroundColor(Color::clear());
+    web->setOpaque(false);
+    EXPECT_EQ(pixel(200, 200).alpha, 0);
+    EXPECT_TRUE(ui_test::near(pixel(200, 25), Color::rgba(1, 0, 0)));
+}
+
+TEST_F(WebViewTest, PicturesComeFromTheBaseFolderAtTheirScale) {
+    writePicture(base / "images" / "plain.png", 80, 40, 1, 0, 0);
+    writePicture(base / "images" / "sharp@2x.png", 80, 40, 0, 0, 1);
+    writePicture(temporary.path() / "outside.png", 80, 40, 0, 1, 0);
+    load(R"html(<body style="margin:0"><div style="height:40px"><img src="images/plain.png"></div>
+<div style="height:40px"><img src="images/sharp@2x.png"></div>
+<div style="height:40px"><img src="../outside.png"></div>
+<div style="height:40px"><img src=")html" +
+         web::fileUrl(temporary.path() / "outside.png") + R"html("></div></body>)html");
+    auto image = window.snapshot();
+    EXPECT_TRUE(ui_test::near(image->pixel(70, 20), Color::rgba(1, 0, 0)));
+    EXPECT_TRUE(ui_test::near(image->pixel(30, 50), Color::rgba(0, 0, 1)));
+    EXPECT_TRUE(ui_test::near(image->pixel(50, 50), Color::whiteColor())); // 40 points wide
+    for (int y : {100, 140})
+        EXPECT_TRUE(ui_test::near(image->pixel(20, y), Color::whiteColor())) << y;
+}
+
+TEST_F(WebViewTest, NothingIsFetchedFromTheNetwork) {
+    testing_support::TestHttpServer server;
+    server.route("/p.png", [](const auto&) { return testing_support::TestHttpServer::Reply{}; });
+    load("<html><head><link rel=\"stylesheet\" href=\"" + server.url("/style.css") +
+         "\"><style>@import url(" + server.url("/more.css") + ");</style></head><body><img src=\"" +
+         server.url("/p.png") + "\"><div style=\"background-image:url(" + server.url("/bg.png") +
+         ")\">text</div></body></html>");
+    window.snapshot();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(WebViewTest, AScriptNeverRunsAndItsTextIsNotShown) {
+    load(R"html(<html><head><title>Kept</title><script>document.title = "Changed";
+window.location = "http://example.org/";</script></head>
+<body style="margin:0" onload="window.location='mailto:x@example.org'">
+<script>document.write("WRITTEN WRITTEN WRITTEN WRITTEN WRITTEN");</script>
+<a href="javascript:window.location='http://example.org/'" style="display:block;height:100px">run</a>
+<noscript></noscript></body></html>)html");
+    EXPECT_EQ(web->title(), "Kept");
+    auto image = window.snapshot();
+    for (int y = 110; y < 300; y += 5)
+        for (int x = 0; x < 400; x += 5)
+            ASSERT_TRUE(ui_test::near(image->pixel(x, y), Color::whiteColor())) << x << "," << y;
+    driver.tap({20, 50});
+    EXPECT_TRUE(opener->opened().empty());
+    EXPECT_EQ(web->title(), "Kept");
+}
+
+TEST_F(WebViewTest, ATappedLinkScrollsLoadsOpensOrIsDropped) {
+    writeFile(base / "other.html", "<title>Other</title><body>other</body>");
+    writeFile(base / "sub" / "deep.html", "<title>Deep</title><body>deep</body>");
+    writeFile(temporary.path() / "outside.html", "<title>Outside</title>");
+    fs::create_symlink(temporary.path() / "outside.html", base / "link.html");
+    const std::string page = R"html(<html><head><title>Links</title><style>
+a { display: block; height: 30px; } body { margin: 0; }</style></head><body>
+<a href="#far">0</a><a href="other.html">1</a><a href="sub/deep.html">2</a>
+<a href="../outside.html">3</a><a href="link.html">4</a><a href="http://example.org/help?a=b">5</a>
+<a href="mailto:help@example.org">6</a><a href="javascript:alert(1)">7</a><a href="ftp://example.org/">8</a>
+<a href="file:///etc/passwd">9</a>
+<div style="height:2000px"></div><p id="far">far</p></body></html>)html";
+    struct Case {
+        int link;
+        const char* title;  // the page shown afterwards
+        double offset;      // where it is scrolled to (-1: anywhere past the top)
+        const char* opened; // what went to the URL opener
+    };
+    const Case cases[] = {
+        {0, "Links", -1, ""},
+        {1, "Other", 0, ""},
+        {2, "Deep", 0, ""},
+        {3, "Links", 0, ""},
+        {4, "Links", 0, ""},
+        {5, "Links", 0, "http://example.org/help?a=b"},
+        {6, "Links", 0, "mailto:help@example.org"},
+        {7, "Links", 0, ""},
+        {8, "Links", 0, ""},
+        {9, "Links", 0, ""},
+    };
+    for (const auto& c : cases) {
+        opener = std::make_shared<device::RecordingUrlOpener>();
+        device::UrlOpener::setShared(opener);
+        load(page);
+        driver.tap({20, 30.0 * c.link + 15});
+        EXPECT_EQ(web->title(), c.title) << c.link;
+        if (c.offset < 0)
+            EXPECT_GT(web->scrollView().contentOffset().y, 1000) << c.link;
+        else
+            EXPECT_EQ(web->scrollView().contentOffset().y, c.offset) << c.link;
+        std::string opened = opener->opened().empty() ? "" : opener->opened().front();
+        EXPECT_EQ(opened, c.opened) << c.link;
+    }
+}
+
+TEST_F(WebViewTest, TheDelegateIsAskedAndMayKeepTheLinkFromTheView) {
+    writeFile(base / "other.html", "<title>Other</title><a href=\"#top\" id=\"top\">back</a>");
+    RecordingDelegate delegate;
+    web->setDelegate(&delegate);
+    load(
+        R"html(<title>First</title><body style="margin:0"><a href="other.html#top" style="display:block;height:40px">o</a>
+<a href="action://import" style="display:block;height:40px">i</a></body>)html");
+    ASSERT_EQ(delegate.asked.size(), 1u);
+    EXPECT_EQ(delegate.asked[0].navigationType, WebNavigationType::Other);
+    EXPECT_EQ(delegate.asked[0].url, web::fileUrl(base) + "/");
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish First"}));
+
+    delegate.answer = false;
+    driver.tap({20, 20});
+    driver.tap({20, 60});
+    ASSERT_EQ(delegate.asked.size(), 3u);
+    EXPECT_EQ(delegate.asked[1].navigationType, WebNavigationType::LinkClicked);
+    EXPECT_EQ(delegate.asked[1].url, web::fileUrl(base / "other.html") + "#top");
+    EXPECT_EQ(delegate.asked[2].url, "action://import");
+    EXPECT_EQ(web->title(), "First");
+
+    delegate.answer = true;
+    driver.tap({20, 20});
+    EXPECT_EQ(web->title(), "Other");
+    EXPECT_EQ(delegate.asked.size(), 4u); // the link's own question only
+    EXPECT_EQ(delegate.events.back(), "finish Other");
+
+    delegate.events.clear();
+    web->loadFile(base / "missing.html", base);
+    web->loadFile(temporary.path() / "outside.html", base);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "fail", "start", "fail"}));
+    EXPECT_EQ(web->title(), "Other");
+
+    // Refusing the page's own load keeps the page shown.
+    delegate.answer = false;
+    load("<title>Refused</title>");
+    EXPECT_EQ(web->title(), "Other");
+    web->setDelegate(nullptr);
+}
+
+TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWeb) {
+    WebView::registerInterfaceClass();
+    auto objects = InterfaceLoader::loadFromText(
+        R"({"objects": [{"class": "WebView", "frame": [0, 0, 300, 200], "opaque": false}]})", nullptr,
+        "test");
+    ASSERT_TRUE(objects) << objects.error().message();
+    auto* made = dynamic_cast<WebView*>(objects->front().get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->isOpaque());
+    EXPECT_EQ(made->kind(), "web");
+}
+
+TEST_F(WebViewTest, ATypicalPageDrawsAsItsSnapshot) {
+    writePicture(base / "dot.png", 24, 24, 0.29, 0.49, 0.67);
+    load(R"html(<html><head><title>Help</title><style>
+body { margin: 12px; font-family: Helvetica; color: #333; }
+h1 { font-size: 22px; color: #4a7dab; border-bottom: 2px solid #4a7dab; }
+.note { background: #eef3f8; border: 1px solid #c0d0e0; border-radius: 6px; padding: 6px; }
+</style></head><body><h1>Placing the device</h1>
+<p>Lay it <b>face down</b> on the mattress, <i>near your pillow</i>. <a href="#modes">Modes</a></p>
+<ul><li>Smart alarm</li><li>Exact time</li></ul><ol><li>First</li><li>Second</li></ol>
+<p class="note"><img src="dot.png" style="vertical-align:middle"> Keep it charging.</p>
+<table><tr><th>Mode</th><td>Smart</td></tr></table></body></html>)html");
+    EXPECT_EQ(testing_support::compareWithSnapshot(*window.snapshot(), "ui/web-page"), "");
+}
