@@ -8,44 +8,72 @@
 #include "core/sound/SoundItemSilence.h"
 
 #include <algorithm>
+#include <map>
 
 namespace orvelle {
 
 namespace {
 
-std::string sectionTitle(const SoundItem& item, const Localization& localization,
-                         const SoundListSections::PackName& packName) {
-    if (dynamic_cast<const SoundItemIpod*>(&item))
-        return localization.localizationForKey("SoundItemIpod");
-    if (dynamic_cast<const SoundItemBuildIn*>(&item) || dynamic_cast<const SoundItemSilence*>(&item) ||
-        dynamic_cast<const SoundItemBonus*>(&item))
-        return localization.localizationForKey("SoundItemBuildIn");
-    if (const auto* track = dynamic_cast<const SoundItemInapp*>(&item)) {
-        // The catalogue's name is shown as it is, untranslated.
-        if (packName) {
-            if (std::optional<std::string> name = packName(track->itunesId()); name && !name->empty())
-                return *name;
+// The section titles of one build: the fixed ones looked up once, the others once per pack or
+// kind (a lookup in the strings tables costs file-system calls).
+class SectionTitles {
+public:
+    SectionTitles(const Localization& localization, const SoundListSections::PackName& packName)
+        : m_localization(localization), m_packName(packName),
+          m_musicLibrary(localization.localizationForKey("SoundItemIpod")),
+          m_builtIn(localization.localizationForKey("SoundItemBuildIn")),
+          m_pack(localization.localizationForKey("SoundItemInapp")) {}
+
+    const std::string& musicLibrary() const { return m_musicLibrary; }
+    const std::string& builtIn() const { return m_builtIn; }
+
+    const std::string& of(const SoundItem& item) {
+        if (dynamic_cast<const SoundItemIpod*>(&item))
+            return m_musicLibrary;
+        if (dynamic_cast<const SoundItemBuildIn*>(&item) || dynamic_cast<const SoundItemSilence*>(&item) ||
+            dynamic_cast<const SoundItemBonus*>(&item))
+            return m_builtIn;
+        if (const auto* track = dynamic_cast<const SoundItemInapp*>(&item)) {
+            auto [named, added] = m_packs.try_emplace(track->itunesId());
+            if (added) {
+                // The catalogue's name is shown as it is, untranslated.
+                std::optional<std::string> name = m_packName ? m_packName(track->itunesId()) : std::nullopt;
+                named->second = name && !name->empty() ? *name : m_pack;
+            }
+            return named->second;
         }
-        return localization.localizationForKey("SoundItemInapp");
+        auto [kind, added] = m_kinds.try_emplace(item.className());
+        if (added)
+            kind->second = m_localization.localizationForKey(item.className());
+        return kind->second;
     }
-    return localization.localizationForKey(item.className());
-}
+
+private:
+    const Localization& m_localization;
+    const SoundListSections::PackName& m_packName;
+    std::string m_musicLibrary;
+    std::string m_builtIn;
+    std::string m_pack;
+    std::map<std::string, std::string, std::less<>> m_packs; // by product id
+    std::map<std::string, std::string, std::less<>> m_kinds; // by class name
+};
 
 } // namespace
 
 SoundListSections::SoundListSections(const std::vector<std::shared_ptr<SoundItem>>& sounds,
-                                     const Localization& localization, const PackName& packName)
-    : m_musicLibraryTitle(localization.localizationForKey("SoundItemIpod")) {
+                                     const Localization& localization, const PackName& packName) {
+    SectionTitles titles(localization, packName);
+    m_musicLibraryTitle = titles.musicLibrary();
     m_sections.push_back({m_musicLibraryTitle, {}});
-    m_sections.push_back({localization.localizationForKey("SoundItemBuildIn"), {}});
+    m_sections.push_back({titles.builtIn(), {}});
     for (const std::shared_ptr<SoundItem>& item : sounds) {
         if (!item)
             continue;
-        std::string title = sectionTitle(*item, localization, packName);
+        const std::string& title = titles.of(*item);
         auto section = std::find_if(m_sections.begin(), m_sections.end(),
                                     [&](const SoundListSection& s) { return s.title == title; });
         if (section == m_sections.end())
-            section = m_sections.insert(m_sections.end(), SoundListSection{std::move(title), {}});
+            section = m_sections.insert(m_sections.end(), SoundListSection{title, {}});
         section->rows.push_back(item);
     }
     if (m_sections.front().rows.empty())
