@@ -37,6 +37,7 @@ constexpr const char* kLogCategory = MusicTracksViewController::logCategory;
 constexpr int kLullButtonTag = 11;
 constexpr int kAlarmButtonTag = 12;
 constexpr double kHeaderHeight = 56;
+constexpr double kRowHeight = 56;
 constexpr int kBonusFailedState = 5;
 
 // Shared with the chosen rows' selection background.
@@ -105,6 +106,7 @@ void MusicTracksViewController::viewDidLoad() {
     if (m_tracksTableView) {
         m_tracksTableView->setBackgroundView(nullptr);
         m_tracksTableView->setBackgroundColor(ui::Color::white(1));
+        m_tracksTableView->setRowHeight(kRowHeight);
         m_tracksTableView->setDeleteButtonTitle(localization.localizationForKey("Delete"));
         m_tracksTableView->setDataSource(this);
         m_tracksTableView->setDelegate(this);

@@ -1,8 +1,7 @@
-#include "platform/foundation/File.h"
-#include "platform/foundation/Json.h"
+#include "tests/e2e/program/ProgramSession.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,136 +12,8 @@
 #include <functional>
 #include <thread>
 
+using namespace program_e2e;
 using testing_support::ChildProcess;
-
-namespace {
-
-// orvelle in a real X window on a private Xvfb screen, with a home, a socket folder and a
-// view map of its own.
-class ProgramSession {
-public:
-    explicit ProgramSession(const std::vector<std::string>& extra = {}) {
-        if (!ChildProcess::inPath("xdotool")) {
-            m_error = "xdotool is not installed (scripts/setup installs it)";
-            return;
-        }
-        m_server = testing_support::XvfbServer::start(1024, 768, m_error);
-        if (!m_server)
-            return;
-        std::filesystem::create_directories(runtime());
-        std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
-        m_environment = {"DISPLAY=" + m_server->display(),
-                         "SDL_VIDEODRIVER=x11",
-                         "SDL_AUDIODRIVER=dummy",
-                         "ORVELLE_DISPLAY=sdl",
-                         "ORVELLE_SCALE=1",
-                         "ORVELLE_WINDOW_SIZE=1024x768",
-                         "XDG_RUNTIME_DIR=" + runtime().string(),
-                         "ORVELLE_LOCATION=none",
-                         "ORVELLE_VOLUME=gain"};
-        std::vector<std::string> arguments = {
-            ORVELLE_PROGRAM, "--home", home().string(),   "--view-map", viewMapPath().string(),
-            "--network",     "off",    "--accelerometer", "none",       "--microphone",
-            "none"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        m_program = ChildProcess::start(arguments, m_environment);
-        if (!m_program)
-            m_error = "orvelle does not start";
-        else if (!waitFor([](const foundation::Value& map) { return map["selectedTab"].isNumber(); }))
-            m_error = "orvelle wrote no view map with the tab container";
-    }
-
-    bool ok() const { return m_error.empty(); }
-    const std::string& error() const { return m_error; }
-    std::filesystem::path home() const { return m_folder.path() / "home"; }
-    std::filesystem::path runtime() const { return m_folder.path() / "runtime"; }
-    std::filesystem::path viewMapPath() const { return m_folder.path() / "map.json"; }
-    ChildProcess& program() { return *m_program; }
-
-    foundation::Value viewMap() const {
-        auto bytes = foundation::File::read(viewMapPath(), 1 << 22);
-        if (!bytes)
-            return {};
-        auto value = foundation::Json::parse(std::string(bytes->begin(), bytes->end()));
-        return value ? *value : foundation::Value();
-    }
-    // Waits (up to a minute) until the view map passes the check.
-    bool waitFor(const std::function<bool(const foundation::Value&)>& check) const {
-        for (int attempt = 0; attempt < 600; ++attempt) {
-            if (auto map = viewMap(); map.dictionary() && check(map))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    // Clicks the middle of the view until the view map passes the check (SDL drops clicks
-    // that come just after the window took the focus).
-    bool clickUntil(const foundation::Dictionary& view,
-                    const std::function<bool(const foundation::Value&)>& check) {
-        int x = int(view["x"].integer().value_or(0) + view["w"].integer().value_or(0) / 2);
-        int y = int(view["y"].integer().value_or(0) + view["h"].integer().value_or(0) / 2);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            ChildProcess::run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
-                              m_environment);
-            for (int wait = 0; wait < 30; ++wait) {
-                if (auto map = viewMap(); map.dictionary() && check(map))
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return false;
-    }
-    // Runs `orvelle --home HOME arguments...` as a later start; its exit status.
-    int handOver(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {ORVELLE_PROGRAM, "--home", home().string()});
-        return ChildProcess::run(arguments, m_environment);
-    }
-    // The visible windows named Orvelle.
-    int windowCount() const {
-        auto search =
-            ChildProcess::start({"xdotool", "search", "--onlyvisible", "--name", "^Orvelle$"}, m_environment);
-        int count = 0;
-        while (search && search->readLine(10))
-            ++count;
-        return count;
-    }
-
-private:
-    testing_support::TemporaryDirectory m_folder;
-    std::unique_ptr<testing_support::XvfbServer> m_server;
-    std::vector<std::string> m_environment;
-    std::unique_ptr<ChildProcess> m_program;
-    std::string m_error;
-};
-
-// The first view in the map that passes the check; nullptr when none.
-const foundation::Dictionary* findView(const foundation::Value& map,
-                                       const std::function<bool(const foundation::Dictionary&)>& check) {
-    if (const auto* views = map["views"].array())
-        for (const auto& view : *views)
-            if (view.dictionary() && check(*view.dictionary()))
-                return view.dictionary();
-    return nullptr;
-}
-
-std::function<bool(const foundation::Dictionary&)> named(std::string name) {
-    return [name](const foundation::Dictionary& view) {
-        const auto* text = view["name"].string();
-        return text && *text == name;
-    };
-}
-
-std::function<bool(const foundation::Dictionary&)> tagged(int tag) {
-    return [tag](const foundation::Dictionary& view) {
-        // The tab bar's buttons: the music tab's own chooser buttons carry tags of the same range.
-        const auto* kind = view["kind"].string();
-        const auto* action = view["action"].string();
-        return view["tag"].integer() == tag && kind && *kind == "button" && action &&
-               *action == "onTabButton";
-    };
-}
-
-} // namespace
 
 TEST(ProgramXvfbTest, OneWindowWhoseTabsAndFullScreenWorkAndTakesHandOvers) {
     ProgramSession session;

@@ -1,0 +1,122 @@
+#include "tests/e2e/program/ProgramSession.h"
+
+#include "platform/foundation/File.h"
+#include "platform/foundation/Json.h"
+
+#include <chrono>
+#include <thread>
+
+using testing_support::ChildProcess;
+
+namespace program_e2e {
+
+ProgramSession::ProgramSession(const std::vector<std::string>& extra,
+                               const std::vector<std::string>& environment) {
+    if (!ChildProcess::inPath("xdotool")) {
+        m_error = "xdotool is not installed (scripts/setup installs it)";
+        return;
+    }
+    m_server = testing_support::XvfbServer::start(1024, 768, m_error);
+    if (!m_server)
+        return;
+    std::filesystem::create_directories(runtime());
+    std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
+    m_environment = {"DISPLAY=" + m_server->display(),
+                     "SDL_VIDEODRIVER=x11",
+                     "SDL_AUDIODRIVER=dummy",
+                     "ORVELLE_DISPLAY=sdl",
+                     "ORVELLE_SCALE=1",
+                     "ORVELLE_WINDOW_SIZE=1024x768",
+                     "XDG_RUNTIME_DIR=" + runtime().string(),
+                     "ORVELLE_LOCATION=none",
+                     "ORVELLE_VOLUME=gain"};
+    for (const std::string& variable : environment) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        std::erase_if(m_environment, [&](const std::string& own) { return own.rfind(name, 0) == 0; });
+        m_environment.push_back(variable);
+    }
+    std::vector<std::string> arguments = {
+        ORVELLE_PROGRAM, "--home", home().string(),   "--view-map", viewMapPath().string(),
+        "--network",     "off",    "--accelerometer", "none",       "--microphone",
+        "none"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    m_program = ChildProcess::start(arguments, m_environment);
+    if (!m_program)
+        m_error = "orvelle does not start";
+    else if (!waitFor([](const foundation::Value& map) { return map["selectedTab"].isNumber(); }))
+        m_error = "orvelle wrote no view map with the tab container";
+}
+
+foundation::Value ProgramSession::viewMap() const {
+    auto bytes = foundation::File::read(viewMapPath(), 1 << 22);
+    if (!bytes)
+        return {};
+    auto value = foundation::Json::parse(std::string(bytes->begin(), bytes->end()));
+    return value ? *value : foundation::Value();
+}
+
+bool ProgramSession::waitFor(const std::function<bool(const foundation::Value&)>& check) const {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (auto map = viewMap(); map.dictionary() && check(map))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool ProgramSession::clickUntil(const foundation::Dictionary& view,
+                                const std::function<bool(const foundation::Value&)>& check) {
+    int x = int(view["x"].integer().value_or(0) + view["w"].integer().value_or(0) / 2);
+    int y = int(view["y"].integer().value_or(0) + view["h"].integer().value_or(0) / 2);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ChildProcess::run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+                          m_environment);
+        for (int wait = 0; wait < 30; ++wait) {
+            if (auto map = viewMap(); map.dictionary() && check(map))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return false;
+}
+
+int ProgramSession::handOver(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {ORVELLE_PROGRAM, "--home", home().string()});
+    return ChildProcess::run(arguments, m_environment);
+}
+
+int ProgramSession::windowCount() const {
+    auto search =
+        ChildProcess::start({"xdotool", "search", "--onlyvisible", "--name", "^Orvelle$"}, m_environment);
+    int count = 0;
+    while (search && search->readLine(10))
+        ++count;
+    return count;
+}
+
+const foundation::Dictionary* findView(const foundation::Value& map, const ViewCheck& check) {
+    if (const auto* views = map["views"].array())
+        for (const auto& view : *views)
+            if (view.dictionary() && check(*view.dictionary()))
+                return view.dictionary();
+    return nullptr;
+}
+
+ViewCheck named(std::string name) {
+    return [name](const foundation::Dictionary& view) {
+        const auto* text = view["name"].string();
+        return text && *text == name;
+    };
+}
+
+ViewCheck tagged(int tag) {
+    return [tag](const foundation::Dictionary& view) {
+        // The tab bar's buttons: the music tab's own chooser buttons carry tags of the same range.
+        const auto* kind = view["kind"].string();
+        const auto* action = view["action"].string();
+        return view["tag"].integer() == tag && kind && *kind == "button" && action &&
+               *action == "onTabButton";
+    };
+}
+
+} // namespace program_e2e

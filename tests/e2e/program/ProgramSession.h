@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/XvfbServer.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace program_e2e {
+
+// orvelle in a real X window on a private Xvfb screen, with a home, a socket folder and a
+// view map of its own. `environment` adds variables ("NAME=value") or replaces the session's
+// own ones of the same name.
+class ProgramSession {
+public:
+    explicit ProgramSession(const std::vector<std::string>& extra = {},
+                            const std::vector<std::string>& environment = {});
+
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    std::filesystem::path home() const { return m_folder.path() / "home"; }
+    std::filesystem::path runtime() const { return m_folder.path() / "runtime"; }
+    std::filesystem::path viewMapPath() const { return m_folder.path() / "map.json"; }
+    testing_support::ChildProcess& program() { return *m_program; }
+
+    foundation::Value viewMap() const;
+    // Waits (up to a minute) until the view map passes the check.
+    bool waitFor(const std::function<bool(const foundation::Value&)>& check) const;
+    // Clicks the middle of the view until the view map passes the check (SDL drops clicks
+    // that come just after the window took the focus).
+    bool clickUntil(const foundation::Dictionary& view,
+                    const std::function<bool(const foundation::Value&)>& check);
+    // Runs `orvelle --home HOME arguments...` as a later start; its exit status.
+    int handOver(std::vector<std::string> arguments) const;
+    // The visible windows named Orvelle.
+    int windowCount() const;
+
+private:
+    testing_support::TemporaryDirectory m_folder;
+    std::unique_ptr<testing_support::XvfbServer> m_server;
+    std::vector<std::string> m_environment;
+    std::unique_ptr<testing_support::ChildProcess> m_program;
+    std::string m_error;
+};
+
+using ViewCheck = std::function<bool(const foundation::Dictionary&)>;
+
+// The first view in the map that passes the check; nullptr when none.
+const foundation::Dictionary* findView(const foundation::Value& map, const ViewCheck& check);
+// A view by its outlet name.
+ViewCheck named(std::string name);
+// A button of the tab bar by its tag.
+ViewCheck tagged(int tag);
+
+} // namespace program_e2e
