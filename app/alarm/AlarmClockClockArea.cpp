@@ -5,6 +5,10 @@
 #include "app/alarm/skins/ClockSkinsManager.h"
 #include "app/alarm/skins/CustomClockViewController.h"
 #include "app/alarm/skins/DigitalClockViewController.h"
+#include "core/analytics/KREventsLogger.h"
+#include "core/settings/DataSource.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -109,6 +113,28 @@ void AlarmClockViewController::changeClockSkinButtonPressed() {
     m_popoverController->setDelegate(this);
     chooser->setPopoverController(m_popoverController);
     m_popoverController->presentFromRect({0, 0, 154, 130}, view(), ui::PopoverArrowAny, true);
+}
+
+void AlarmClockViewController::imagePickerControllerDidFinishPicking(
+    ui::ImagePickerController&, std::shared_ptr<ui::Image> originalImage) {
+    KREventsLogger::logger().logEvent(pageName, "CLOCK_SKIN_SELECTED", "Custom", 0);
+    if (!originalImage)
+        return;
+    auto bytes = originalImage->jpegData(1.0);
+    if (!bytes) {
+        foundation::logf("photo clock: {}", bytes.error().message());
+        return;
+    }
+    std::filesystem::path path = CustomClockViewController::customClockImagePath();
+    if (auto written = foundation::File::writeAtomically(path, *bytes, 0600); !written) {
+        foundation::logf("photo clock: {}", written.error().message());
+        return;
+    }
+    std::int64_t photoSkin = std::int64_t(ClockSkinsManager::instance().skinsInfoArray().size()) - 1;
+    if (photoSkin < 0)
+        return;
+    DataSource::data().setObject("CurrentClockSkin", photoSkin);
+    reloadClockSkin();
 }
 
 void AlarmClockViewController::clockFaceViewWillAppear(bool animated) {

@@ -17,6 +17,7 @@
 
 namespace ui {
 class Button;
+class Image;
 class ImageView;
 class Label;
 class PopoverController;
@@ -92,6 +93,10 @@ public:
     // outside the list; no face without a skin list), and the chooser in its popover.
     void reloadClockSkin() override;
     void changeClockSkinButtonPressed();
+    // A photo picked for the photo clock: kept as "Library/Caches/custom_clock.jpg" and shown
+    // with the photo skin; a picture that cannot be kept changes nothing.
+    void imagePickerControllerDidFinishPicking(ui::ImagePickerController& picker,
+                                               std::shared_ptr<ui::Image> originalImage) override;
     // The face in use: the skin's own, or the photo clock's.
     ClockViewController* currentClockFace() const;
     ClockViewController* clockViewController() const { return m_clockViewController.get(); }

@@ -1,6 +1,7 @@
 #include "platform/media/MusicLibrary.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserFolders.h"
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace media {
@@ -24,30 +23,6 @@ bool isPlayableExtension(std::string extension) {
     return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
-// XDG_MUSIC_DIR="$HOME/Music" from user-dirs.dirs, with $HOME expanded.
-std::optional<std::filesystem::path> xdgMusicFolder(const std::filesystem::path& home) {
-    std::filesystem::path config;
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome)
-        config = configHome;
-    else
-        config = home / ".config";
-    std::ifstream file(config / "user-dirs.dirs");
-    std::string line;
-    while (std::getline(file, line)) {
-        constexpr std::string_view key = "XDG_MUSIC_DIR=";
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            return home / std::filesystem::path(value.substr(5)).relative_path();
-        if (!value.empty() && value.front() == '/')
-            return std::filesystem::path(value);
-    }
-    return std::nullopt;
-}
-
 std::string tagText(const TagLib::String& text) {
     return text.to8Bit(true);
 }
@@ -60,13 +35,7 @@ MusicLibrary& MusicLibrary::shared() {
 }
 
 std::filesystem::path MusicLibrary::defaultFolder() {
-    if (const char* chosen = std::getenv("ORVELLE_MUSIC_DIR"); chosen && *chosen)
-        return chosen;
-    const char* homeVariable = std::getenv("HOME");
-    std::filesystem::path home = homeVariable && *homeVariable ? homeVariable : "/";
-    if (auto folder = xdgMusicFolder(home))
-        return *folder;
-    return home / "Music";
+    return foundation::userFolder("ORVELLE_MUSIC_DIR", "XDG_MUSIC_DIR", "Music");
 }
 
 std::uint64_t MusicLibrary::persistentIdForPath(const std::filesystem::path& relativePath) {

@@ -23,8 +23,6 @@ namespace {
 // Larger files are refused rather than read: no picture of the program comes near this.
 constexpr std::size_t maximumImageFileSize = 64u << 20;
 
-constexpr int maximumDimension = 16384;
-
 struct PngReader {
     const std::vector<std::uint8_t>* bytes;
     std::size_t offset = 0;
@@ -116,14 +114,15 @@ std::shared_ptr<Image> Image::blank(int pixelWidth, int pixelHeight, double scal
 }
 
 foundation::Result<std::shared_ptr<Image>> Image::fromData(const std::vector<std::uint8_t>& bytes,
-                                                           double scale) {
+                                                           double scale, int maximumPixels) {
+    auto limit = std::uint32_t(std::clamp(maximumPixels, 0, maximumDimension));
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() >= 8 && std::equal(pngSignature, pngSignature + 8, bytes.begin())) {
         std::uint32_t width = 0, height = 0;
         if (!pngDimensions(bytes, width, height))
             return foundation::Error("read PNG: file too short");
-        if (width > maximumDimension || height > maximumDimension)
-            return foundation::Error("read PNG: picture larger than 16384 pixels");
+        if (width > limit || height > limit)
+            return foundation::Error(fmt::format("read PNG: picture larger than {} pixels", limit));
         PngReader reader{&bytes};
         cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPngBytes, &reader);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -134,7 +133,7 @@ foundation::Result<std::shared_ptr<Image>> Image::fromData(const std::vector<std
         return adopt(toArgb32(surface), scale);
     }
     if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
-        auto surface = JpegCodec::decode(bytes);
+        auto surface = JpegCodec::decode(bytes, limit);
         if (!surface)
             return surface.error();
         return adopt(*surface, scale);
@@ -142,13 +141,14 @@ foundation::Result<std::shared_ptr<Image>> Image::fromData(const std::vector<std
     return foundation::Error("read image: neither PNG nor JPEG data");
 }
 
-foundation::Result<std::shared_ptr<Image>> Image::fromFile(const std::filesystem::path& path) {
+foundation::Result<std::shared_ptr<Image>> Image::fromFile(const std::filesystem::path& path,
+                                                           int maximumPixels) {
     auto bytes = foundation::File::read(path, maximumImageFileSize);
     if (!bytes)
         return bytes.error().withContext("read image");
     std::string stem = path.stem().string();
     double scale = stem.size() > 3 && stem.ends_with("@2x") ? 2 : 1;
-    auto image = fromData(*bytes, scale);
+    auto image = fromData(*bytes, scale, maximumPixels);
     if (!image)
         return image.error().withContext(path.string());
     return image;

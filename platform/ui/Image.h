@@ -27,11 +27,16 @@ public:
 
     // A transparent image of the given pixel size.
     static std::shared_ptr<Image> blank(int pixelWidth, int pixelHeight, double scale = 1);
-    // A PNG or JPEG file; a file name ending in "@2x" before its extension gives scale 2.
-    static foundation::Result<std::shared_ptr<Image>> fromFile(const std::filesystem::path& path);
+    // The largest picture read, in pixels each way.
+    static constexpr int maximumDimension = 16384;
+
+    // A PNG or JPEG file; a file name ending in "@2x" before its extension gives scale 2. A
+    // picture wider or higher than maximumPixels is refused before it is decoded.
+    static foundation::Result<std::shared_ptr<Image>> fromFile(const std::filesystem::path& path,
+                                                               int maximumPixels = maximumDimension);
     // PNG or JPEG bytes (told apart by their signature).
-    static foundation::Result<std::shared_ptr<Image>> fromData(const std::vector<std::uint8_t>& bytes,
-                                                               double scale = 1);
+    static foundation::Result<std::shared_ptr<Image>>
+    fromData(const std::vector<std::uint8_t>& bytes, double scale = 1, int maximumPixels = maximumDimension);
     // A bundle image by file name ("bar.png"; "bar" means "bar.png"), in the bundle's "images"
     // folder or else its top: "bar@2x.png" at scale 2 when the screen's scale is 2 and the
     // bundle has it, else "bar.png". Cached by name and scale; nullptr (logged) when the

@@ -15,9 +15,6 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "Cairo's ARGB32 pixels are read as BGRA bytes: this file assumes a little-endian machine");
 
-// Pictures larger than this in either direction are refused before any memory is taken.
-constexpr unsigned maximumDimension = 16384;
-
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the setjmp of the call in progress. Only plain C data lives between the two.
 struct ErrorManager {
@@ -38,7 +35,7 @@ void ignoreMessage(j_common_ptr, int) {}
 
 // Decodes into surface pixels; returns false with manager->message set on failure.
 bool decodeInto(const std::vector<std::uint8_t>& bytes, ErrorManager* manager, cairo_surface_t** result,
-                bool* tooLarge) {
+                unsigned maximumPixels, bool* tooLarge) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&manager->base);
     manager->base.error_exit = exitWithError;
@@ -53,7 +50,7 @@ bool decodeInto(const std::vector<std::uint8_t>& bytes, ErrorManager* manager, c
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > maximumDimension || info.image_height > maximumDimension) {
+    if (info.image_width > maximumPixels || info.image_height > maximumPixels) {
         *tooLarge = true;
         jpeg_destroy_decompress(&info);
         return false;
@@ -124,13 +121,15 @@ bool encodeFrom(cairo_surface_t* surface, int quality, ErrorManager* manager, un
 
 } // namespace
 
-foundation::Result<cairo_surface_t*> JpegCodec::decode(const std::vector<std::uint8_t>& bytes) {
+foundation::Result<cairo_surface_t*> JpegCodec::decode(const std::vector<std::uint8_t>& bytes,
+                                                       unsigned maximumPixels) {
     ErrorManager manager{};
     cairo_surface_t* surface = nullptr;
     bool tooLarge = false;
-    if (!decodeInto(bytes, &manager, &surface, &tooLarge)) {
+    if (!decodeInto(bytes, &manager, &surface, maximumPixels, &tooLarge)) {
         if (tooLarge)
-            return foundation::Error("read JPEG: picture larger than 16384 pixels");
+            return foundation::Error("read JPEG: picture larger than " + std::to_string(maximumPixels) +
+                                     " pixels");
         return foundation::Error(std::string("read JPEG: ") + manager.message);
     }
     return surface;

@@ -14,8 +14,10 @@ namespace ui {
 // Image only.
 class JpegCodec {
 public:
-    // A new surface (the caller owns its reference), or why the bytes are not a JPEG we read.
-    static foundation::Result<cairo_surface_t*> decode(const std::vector<std::uint8_t>& bytes);
+    // A new surface (the caller owns its reference), or why the bytes are not a JPEG we read;
+    // a picture wider or higher than maximumPixels is refused before any memory is taken.
+    static foundation::Result<cairo_surface_t*> decode(const std::vector<std::uint8_t>& bytes,
+                                                       unsigned maximumPixels = 16384);
     // The surface as a baseline JPEG of quality 0-100.
     static foundation::Result<std::vector<std::uint8_t>> encode(cairo_surface_t* surface, int quality);
 };

@@ -9,7 +9,9 @@
 #include "core/settings/DataSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/TableView.h"
 
 namespace orvelle {
@@ -87,7 +89,14 @@ void ChangeSkinViewController::skinChosen(int tag) {
         m_delegate->reloadClockSkin();
 }
 
-void ChangeSkinViewController::getCustomImageFromLibrary() {}
+void ChangeSkinViewController::getCustomImageFromLibrary() {
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    picker->setDelegate(m_delegate);
+    picker->setEmptyText(Localization::Instance().localizationForKey("_Loc_NoPictures") + "\n" +
+                         picker->folder().string());
+    if (auto popover = m_popoverController.lock())
+        popover->setContentViewController(picker, false);
+}
 
 void ChangeSkinViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);

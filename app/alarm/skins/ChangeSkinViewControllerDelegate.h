@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/ImagePickerControllerDelegate.h"
+
 namespace orvelle {
 
-// The screen that shows the clock face: told to show the skin now stored.
-class ChangeSkinViewControllerDelegate {
+// The screen that shows the clock face: told to show the skin now stored, and given the
+// photo the user picks for the photo clock.
+class ChangeSkinViewControllerDelegate : public ui::ImagePickerControllerDelegate {
 public:
-    virtual ~ChangeSkinViewControllerDelegate() = default;
     virtual void reloadClockSkin() = 0;
 };
 

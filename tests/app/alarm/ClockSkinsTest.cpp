@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverController.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -306,6 +308,48 @@ TEST_F(ClockSkinsTest, TurningTheScreenClosesTheChooserAndTurnsTheBackground) {
     EXPECT_EQ(face.clockBackgroundImageView()->image(), face.backgroundImagePortrait());
     face.didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(face.clockBackgroundImageView()->image(), face.backgroundImageLandscape());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClockSkinsTest, APickedPhotoBecomesThePhotoClockAndABadOneChangesNothing) {
+    testing_support::TemporaryDirectory pictures;
+    environment.set("ORVELLE_PICTURES_DIR", pictures.path().string());
+    auto photo = ui::Image::blank(64, 48);
+    ASSERT_TRUE(photo->writePng(pictures.path() / "garden.png"));
+    std::ofstream(pictures.path() / "broken.jpg") << "\xff\xd8\xff not a picture";
+    ASSERT_TRUE(ui::Image::blank(8193, 1)->writePng(pictures.path() / "panorama.png"));
+    std::filesystem::last_write_time(pictures.path() / "garden.png",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    chooseSkin(2);
+
+    ChangeSkinViewController& chooser = openChooser();
+    driver.tap(*chooser.customViewButton());
+    auto* picker =
+        dynamic_cast<ui::ImagePickerController*>(&screen().popoverController()->contentViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->pictures().size(), 3u);
+    EXPECT_EQ(picker->pictures().back(), pictures.path() / "garden.png");
+    std::filesystem::path kept = orvelle::CustomClockViewController::customClockImagePath();
+    for (std::size_t bad : {0u, 1u}) {
+        picker->pickPicture(bad);
+        EXPECT_EQ(settings().integerForKey("CurrentClockSkin"), 2) << picker->pictures()[bad];
+        EXPECT_FALSE(std::filesystem::exists(kept));
+    }
+
+    picker->pickPicture(2);
+    EXPECT_EQ(settings().integerForKey("CurrentClockSkin"), 6);
+    auto stored = ui::Image::fromFile(kept);
+    ASSERT_TRUE(stored) << stored.error().message();
+    EXPECT_EQ((*stored)->pixelWidth(), 64);
+    EXPECT_EQ((*stored)->pixelHeight(), 48);
+    ASSERT_NE(screen().customClockViewController(), nullptr);
+    auto shown = screen().customClockViewController()->customBackgroundImageView()->image();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixelWidth(), 64);
+    EXPECT_TRUE(screen().popoverController()->isPopoverVisible());
 }
 
 } // namespace
