@@ -10,6 +10,7 @@
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/CalibrateViewController.h"
+#include "app/settings/HelpViewController.h"
 #include "app/settings/OptionsViewController.h"
 #include "app/settings/SensivityOptionController.h"
 #include "app/settings/SettingsViewController.h"
@@ -50,6 +51,8 @@ void registerApplicationClasses() {
                                                 [] { return std::make_shared<SensivityOptionController>(); });
     ControllerRegistry::registerControllerClass("CalibrateViewController",
                                                 [] { return std::make_shared<CalibrateViewController>(); });
+    ControllerRegistry::registerControllerClass("HelpViewController",
+                                                [] { return std::make_shared<HelpViewController>(); });
     ControllerRegistry::registerControllerClass("SpecialOfferSettingsViewController_iPad", [] {
         return std::make_shared<SpecialOfferSettingsViewController_iPad>();
     });

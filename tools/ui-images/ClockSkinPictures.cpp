@@ -7,6 +7,7 @@
 //   orvelle-clock-skin-images OUTPUT_FOLDER
 
 #include "platform/ui/Image.h"
+#include "tools/ui-images/PictureFile.h"
 
 #include <cairo.h>
 
@@ -19,7 +20,9 @@
 
 namespace {
 
-using Painter = std::function<void(cairo_t*, double width, double height)>;
+using picture_file::roundedRectangle;
+
+using picture_file::Painter;
 
 // Where the faces' interface files put the dial's centre, in both orientations, and its size.
 constexpr double dialX = 300;
@@ -42,15 +45,6 @@ void verticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
     cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
     cairo_set_source(cairo, gradient);
     cairo_pattern_destroy(gradient);
-}
-
-void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, x + width - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cairo, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
-    cairo_arc(cairo, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cairo);
 }
 
 // A repeatable scatter of small stars (a linear congruential sequence, the same every build).
@@ -403,23 +397,8 @@ void switchButton(cairo_t* cairo, double width, double height) {
 }
 
 bool write(const std::filesystem::path& folder, const std::string& name, const char* type, double width,
-           double height, const Painter& paint, std::vector<int> scales) {
-    for (int scale : scales) {
-        auto image = ui::Image::blank(int(width * scale), int(height * scale), scale);
-        cairo_t* cairo = cairo_create(image->cairoSurface());
-        cairo_scale(cairo, scale, scale);
-        paint(cairo, width, height);
-        cairo_destroy(cairo);
-        cairo_surface_mark_dirty(image->cairoSurface());
-        std::string file = name + (scale == 2 ? "@2x." : ".") + type;
-        auto written = std::string(type) == "jpg" ? image->writeJpeg(folder / file, 0.9)
-                                                  : image->writePng(folder / file);
-        if (!written) {
-            std::fprintf(stderr, "orvelle-clock-skin-images: %s\n", written.error().message().c_str());
-            return false;
-        }
-    }
-    return true;
+           double height, const Painter& paint, std::initializer_list<int> scales) {
+    return picture_file::write(folder, name, type, width, height, paint, scales, "orvelle-clock-skin-images");
 }
 
 // Hand lengths above the pivot and widths, as the faces' interface files place them.
@@ -449,18 +428,9 @@ bool writeHands(const std::filesystem::path& folder, const Skin& skin, bool outl
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvelle-clock-skin-images OUTPUT_FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "orvelle-clock-skin-images: create %s: %s\n", folder.c_str(),
-                     error.message().c_str());
-        return 1;
-    }
+    std::filesystem::path folder;
+    if (int status = picture_file::outputFolder(argc, argv, "orvelle-clock-skin-images", folder))
+        return status;
     for (const Skin& skin : skins()) {
         auto paint = [&skin](cairo_t* cairo, double width, double height) {
             background(cairo, skin, width, height);

@@ -7,6 +7,7 @@
 //   orvelle-ui-images OUTPUT_FOLDER
 
 #include "platform/ui/Image.h"
+#include "tools/ui-images/PictureFile.h"
 
 #include <cairo.h>
 
@@ -19,16 +20,9 @@
 
 namespace {
 
-using Painter = std::function<void(cairo_t*, double width, double height)>;
+using picture_file::roundedRectangle;
 
-void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, x + width - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cairo, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
-    cairo_arc(cairo, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cairo);
-}
+using picture_file::Painter;
 
 void verticalGradient(cairo_t* cairo, double height, double top[3], double bottom[3]) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
@@ -248,39 +242,16 @@ void soundListDisc(cairo_t* cairo, double width, double height) {
 }
 
 bool write(const std::filesystem::path& folder, const Picture& picture) {
-    for (int scale : {1, 2}) {
-        auto image = ui::Image::blank(static_cast<int>(picture.width * scale),
-                                      static_cast<int>(picture.height * scale), scale);
-        cairo_t* cairo = cairo_create(image->cairoSurface());
-        cairo_scale(cairo, scale, scale);
-        picture.paint(cairo, picture.width, picture.height);
-        cairo_destroy(cairo);
-        cairo_surface_mark_dirty(image->cairoSurface());
-        std::string file = std::string(picture.name) + (scale == 2 ? "@2x." : ".") + picture.type;
-        auto written = std::string(picture.type) == "jpg" ? image->writeJpeg(folder / file, 0.9)
-                                                          : image->writePng(folder / file);
-        if (!written) {
-            std::fprintf(stderr, "orvelle-ui-images: %s\n", written.error().message().c_str());
-            return false;
-        }
-    }
-    return true;
+    return picture_file::write(folder, picture.name, picture.type, picture.width, picture.height,
+                               picture.paint, {1, 2}, "orvelle-ui-images");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvelle-ui-images OUTPUT_FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "orvelle-ui-images: create %s: %s\n", folder.c_str(), error.message().c_str());
-        return 1;
-    }
+    std::filesystem::path folder;
+    if (int status = picture_file::outputFolder(argc, argv, "orvelle-ui-images", folder))
+        return status;
 
     double onTop[3] = {0.30, 0.58, 0.95}, onBottom[3] = {0.12, 0.38, 0.80};
     double offTop[3] = {0.93, 0.93, 0.93}, offBottom[3] = {0.80, 0.80, 0.80};

@@ -1,0 +1,57 @@
+#include "tools/ui-images/PictureFile.h"
+
+#include "platform/ui/Image.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace picture_file {
+
+void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x + width - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cairo, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
+    cairo_arc(cairo, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cairo);
+}
+
+bool write(const std::filesystem::path& folder, std::string_view name, std::string_view type, double width,
+           double height, const Painter& paint, std::initializer_list<int> scales, std::string_view program) {
+    for (int scale : scales) {
+        auto image =
+            ui::Image::blank(static_cast<int>(width * scale), static_cast<int>(height * scale), scale);
+        cairo_t* cairo = cairo_create(image->cairoSurface());
+        cairo_scale(cairo, scale, scale);
+        paint(cairo, width, height);
+        cairo_destroy(cairo);
+        cairo_surface_mark_dirty(image->cairoSurface());
+        std::string file = std::string(name) + (scale == 2 ? "@2x." : ".") + std::string(type);
+        auto written = type == "jpg" ? image->writeJpeg(folder / file, 0.9) : image->writePng(folder / file);
+        if (!written) {
+            std::fprintf(stderr, "%.*s: %s\n", int(program.size()), program.data(),
+                         written.error().message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int outputFolder(int argc, char** argv, std::string_view program, std::filesystem::path& folder) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %.*s OUTPUT_FOLDER\n", int(program.size()), program.data());
+        return 2;
+    }
+    folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "%.*s: create %s: %s\n", int(program.size()), program.data(), folder.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace picture_file

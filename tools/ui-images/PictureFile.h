@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+// Writing the bundle's pictures at build time, and the shapes the picture generators share.
+namespace picture_file {
+
+// A rectangle with corners of radius as the current path's new sub-path.
+void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius);
+
+// Draws into a picture of width × height points.
+using Painter = std::function<void(cairo_t*, double width, double height)>;
+
+// Draws paint at each scale into folder as "<name>.<type>" (scale 1) and "<name>@2x.<type>"
+// (scale 2); type is "png" or "jpg". On failure tells why on the standard error stream,
+// after program, and answers false.
+bool write(const std::filesystem::path& folder, std::string_view name, std::string_view type, double width,
+           double height, const Painter& paint, std::initializer_list<int> scales, std::string_view program);
+
+// The output folder named by a generator's only argument, made when missing: 0 and folder
+// set, or the exit status to end with (2 for a wrong use, 1 for a folder it could not make).
+int outputFolder(int argc, char** argv, std::string_view program, std::filesystem::path& folder);
+
+} // namespace picture_file
