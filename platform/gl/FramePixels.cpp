@@ -1,6 +1,10 @@
 #include "platform/gl/FramePixels.h"
 
+#include "platform/ui/Image.h"
+
 #include <cairo.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -40,6 +44,27 @@ void FramePixels::paint(cairo_t* cairo, const ui::Rect& rect) const {
     cairo_fill(cairo);
     cairo_restore(cairo);
     cairo_surface_destroy(surface);
+}
+
+std::shared_ptr<ui::Image> FramePixels::frontImage(int width, int height, double scale) const {
+    std::shared_ptr<ui::Image> image = ui::Image::blank(width, height, scale);
+    cairo_surface_t* surface = image->cairoSurface();
+    cairo_surface_flush(surface);
+    std::uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::lock_guard lock(m_mutex);
+    const int columns = std::min(width, m_front.width);
+    for (int row = 0; data && columns > 0 && row < height; ++row) {
+        // Row 0 of the picture is the top of the region, height - 1 rows up from the bottom.
+        const int fromBottom = height - 1 - row;
+        if (fromBottom >= m_front.height)
+            continue;
+        std::memcpy(data + static_cast<std::size_t>(row) * stride,
+                    m_front.bytes.data() + static_cast<std::size_t>(fromBottom) * m_front.width * 4,
+                    static_cast<std::size_t>(columns) * 4);
+    }
+    cairo_surface_mark_dirty(surface);
+    return image;
 }
 
 std::uint32_t FramePixels::frontPixel(int x, int y) const {

@@ -3,11 +3,16 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 struct _cairo;
 using cairo_t = struct _cairo;
+
+namespace ui {
+class Image;
+}
 
 namespace gl {
 
@@ -25,6 +30,10 @@ public:
     void paint(cairo_t* cairo, const ui::Rect& rect) const;
     // Forgets both copies (the surface went away).
     void clear();
+
+    // The width x height pixels at the lower left of the front copy as a picture of that
+    // scale, its top row first; what lies outside the copy is transparent.
+    std::shared_ptr<ui::Image> frontImage(int width, int height, double scale) const;
 
     // One pixel of the front copy, x from the left and y from the top (for checks); 0 outside.
     std::uint32_t frontPixel(int x, int y) const;

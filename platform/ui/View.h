@@ -182,6 +182,9 @@ public:
     // points (a positive height shows what lies further down). True when the view used it;
     // else the superview is asked.
     virtual bool scrollWheel(Size /*delta*/) { return false; }
+    // The same with the pointer's location in the view's points, for a view that zooms about
+    // it; by default scrollWheel(delta).
+    virtual bool scrollWheelAt(Point /*location*/, Size delta) { return scrollWheel(delta); }
 
     // Responder chain: the controller whose view this is, else the superview.
     Responder* nextResponder() const override;

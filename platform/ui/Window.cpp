@@ -173,7 +173,7 @@ std::shared_ptr<View> Window::touchTarget(const TouchInput& input) const {
 
 void Window::sendWheel(Point location, Size delta) {
     for (View* view = hitTest(location); view; view = view->superview()) {
-        if (view->scrollWheel(delta))
+        if (view->scrollWheelAt(convertPointToView(location, view), delta))
             return;
     }
 }
