@@ -249,6 +249,31 @@ TEST_F(ControlsTest, PinchDeliversBothFingersToAMultiTouchView) {
     EXPECT_DOUBLE_EQ(view->spreads.back(), 200);
 }
 
+TEST_F(ControlsTest, AWheelTurnGoesToTheViewUnderThePointerWithItsLocationOrUpToOneThatTakesIt) {
+    struct Wheeled : View {
+        using View::View;
+        bool takes = true;
+        std::vector<std::pair<Point, Size>> turns;
+        bool scrollWheelAt(Point location, Size delta) override {
+            turns.emplace_back(location, delta);
+            return takes;
+        }
+    };
+    auto outer = std::make_shared<Wheeled>(Rect(100, 100, 200, 100));
+    auto inner = std::make_shared<Wheeled>(Rect(10, 10, 50, 50));
+    inner->takes = false;
+    outer->addSubview(inner);
+    window.addSubview(outer);
+    driver.scrollWheel({120, 130}, {0, 40});
+    driver.scrollWheel({250, 150}, {0, -80});
+    driver.scrollWheel({10, 10}, {0, 40}); // over no taker
+    ASSERT_EQ(inner->turns.size(), 1u);
+    EXPECT_EQ(inner->turns[0].first, (Point{10, 20}));
+    ASSERT_EQ(outer->turns.size(), 2u);
+    EXPECT_EQ(outer->turns[0], (std::pair<Point, Size>{{20, 30}, {0, 40}}));
+    EXPECT_EQ(outer->turns[1], (std::pair<Point, Size>{{150, 50}, {0, -80}}));
+}
+
 TEST_F(ControlsTest, ActivityIndicatorTurnsWhileAnimating) {
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::WhiteLarge);
     window.addSubview(spinner);
