@@ -8,6 +8,7 @@
 #include "app/weather/WeatherManager.h"
 #include "core/settings/SettingsData.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -146,6 +147,21 @@ TEST_F(SettingsListsTest, AUnitTableOfOneRowListsItChecked) {
     EXPECT_EQ(checkedRows(0), std::vector<int>{0});
     tapRow(0, 0);
     EXPECT_EQ(DataSource::data().integerForKey("WeatherTemperatureUnit"), 0);
+}
+
+TEST_F(SettingsListsTest, EachListsBackButtonReturnsToTheOptions) {
+    for (const char* screen : {"AlarmModeOptionController", "SensivityOptionController",
+                               "WeatherSettingsController", "SpecialOfferSettingsViewController_iPad"}) {
+        show(std::make_shared<ui::ViewController>("Options"));
+        navigation->pushViewController(ui::ControllerRegistry::makeController(screen), false);
+        driver.finishAnimations();
+        ASSERT_EQ(navigation->viewControllers().size(), 2u) << screen;
+        ui::View* back = driver.findByText("Back");
+        ASSERT_NE(back, nullptr) << screen;
+        driver.tap(*back);
+        driver.finishAnimations();
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << screen;
+    }
 }
 
 } // namespace
