@@ -223,7 +223,8 @@ void TableViewCell::setAccessoryType(TableViewCellAccessory type) {
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     if (view == m_accessoryView)
         return;
-    if (m_accessoryView)
+    // A view shared between rows (a switch) may have moved to another cell since.
+    if (m_accessoryView && m_accessoryView->superview() == this)
         m_accessoryView->removeFromSuperview();
     m_accessoryView = std::move(view);
     if (m_accessoryView)

@@ -416,3 +416,17 @@ TEST_F(TableViewTest, GroupedTableSnapshot) {
     auto image = table->renderToImage(1);
     EXPECT_EQ(testing_support::compareWithSnapshot(*image, "ui/grouped-table"), "");
 }
+
+TEST(TableViewCellTest, AnAccessoryMovedToAnotherCellStaysThereWhenTheFirstLetsGoOfIt) {
+    // Reloading reuses cells in any order: the row of a shared switch may be shown by another
+    // cell before the first one is given its new row.
+    auto shared = std::make_shared<View>(Rect(0, 0, 94, 27));
+    TableViewCell first(TableViewCellStyle::Default, "Row"), second(TableViewCellStyle::Default, "Row");
+    first.setAccessoryView(shared);
+    second.setAccessoryView(shared);
+    first.setAccessoryView(nullptr);
+    EXPECT_EQ(shared->superview(), &second);
+    EXPECT_EQ(second.accessoryView(), shared);
+    second.setAccessoryView(nullptr);
+    EXPECT_EQ(shared->superview(), nullptr);
+}
