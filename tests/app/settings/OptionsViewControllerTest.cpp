@@ -260,4 +260,22 @@ TEST_F(OptionsViewControllerTest, ClearingTheHistoryKeepsNightsOnCancelAndEmptie
     EXPECT_TRUE(fs::exists(outside / "kept.txt"));
 }
 
+TEST_F(OptionsViewControllerTest, TappingASwitchItselfStoresItsSettingAsTheRowDoes) {
+    DataSource::data().setObject("Clocks24hMode", false);
+    DataSource::data().setObject("TouchSounds", true);
+    open();
+    struct Case {
+        const char* switchName;
+        const char* key;
+    };
+    for (const Case& c : {Case{"swcClock24Mode", "Clocks24hMode"}, Case{"swcTapSounds", "TouchSounds"}}) {
+        orvelle::UICustomSwitch* control = options->switchNamed(c.switchName);
+        bool before = stored(c.key);
+        driver.tap(*control);
+        driver.finishAnimations();
+        EXPECT_EQ(control->isOn(), !before) << c.key;
+        EXPECT_EQ(stored(c.key), !before) << c.key;
+    }
+}
+
 } // namespace
