@@ -3,6 +3,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,9 +37,10 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
         m_environment.push_back(variable);
     }
     std::vector<std::string> arguments = {
-        ORVELLE_PROGRAM, "--home", home().string(),   "--view-map", viewMapPath().string(),
-        "--network",     "off",    "--accelerometer", "none",       "--microphone",
-        "none"};
+        ORVELLE_PROGRAM, "--home", home().string(), "--view-map", viewMapPath().string(),
+        "--network",     "off",    "--microphone",  "none"};
+    if (std::find(extra.begin(), extra.end(), "--accelerometer") == extra.end())
+        arguments.insert(arguments.end(), {"--accelerometer", "none"});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     m_program = ChildProcess::start(arguments, m_environment);
     if (!m_program)

@@ -14,7 +14,8 @@
 namespace program_e2e {
 
 // orvelle in a real X window on a private Xvfb screen, with a home, a socket folder and a
-// view map of its own. `environment` adds variables ("NAME=value") or replaces the session's
+// view map of its own; no network, no microphone and, unless `extra` names one, no
+// accelerometer. `environment` adds variables ("NAME=value") or replaces the session's
 // own ones of the same name.
 class ProgramSession {
 public:
