@@ -111,7 +111,7 @@ protected:
     }
 };
 
-TEST_F(SettingsXvfbTest, TheTabStoresWhatIsChosenClearsTheNightsAndRunsThePlacementTest) {
+TEST_F(SettingsXvfbTest, TheTabStoresWhatIsChosenClearsTheNightsRunsThePlacementTestAndShowsHelp) {
     ASSERT_TRUE(session->ok()) << session->error();
     ASSERT_TRUE(click(tagged(13), shows(cell("Alarm mode")))) << dump();
 
@@ -208,6 +208,18 @@ TEST_F(SettingsXvfbTest, TheTabStoresWhatIsChosenClearsTheNightsAndRunsThePlacem
         return indicatorImages(now) == resting;
     })) << dump();
     ASSERT_TRUE(click(isButton("Stop"), shows(isButton("Start")))) << dump();
+
+    // The help page, over the landscape background.
+    ASSERT_TRUE(click(kindAndText("button", "Help"), shows(kindAndText("web", "Help")))) << dump();
+    EXPECT_NE(findView(session->viewMap(),
+                       [](const foundation::Dictionary& view) {
+                           const auto* name = view["name"].string();
+                           const auto* image = view["image"].string();
+                           return name && *name == "backgroundImageView" && image &&
+                                  *image == "help_bg_land.jpg";
+                       }),
+              nullptr)
+        << dump();
 
     // What was chosen is in the settings archive once the program has ended.
     ::kill(session->program().pid(), SIGTERM);
