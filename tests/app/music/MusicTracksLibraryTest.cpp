@@ -311,6 +311,23 @@ TEST_F(MusicTracksViewControllerTest, TheOutputVolumeSetsTheChosenVolumeExceptTh
     EXPECT_FALSE(manager().isPlaying());
 }
 
+TEST_F(MusicTracksViewControllerTest, TheSliderWhilePlayingSetsTheOutputAtOnceExceptForSilence) {
+    std::shared_ptr<SoundItem> silent, audible;
+    for (const auto& row : list.sections().sections()[1].rows)
+        (row->isSilence() ? silent : audible) = row;
+    ASSERT_TRUE(silent && audible);
+    for (const auto& chosen : {audible, silent}) {
+        SCOPED_TRACE(chosen->displayName());
+        list.didSelectRow(table(), *pathOf(chosen));
+        ASSERT_EQ(manager().curPlayItem(), chosen);
+        world.volume.setVolume(0.5);
+        list.volumeSlider()->setValue(0.25);
+        list.volumeChanged();
+        EXPECT_DOUBLE_EQ(chosen->volume(), 0.25);
+        EXPECT_NEAR(world.volume.volume(), chosen->isSilence() ? 0.5 : 0.25, 1e-6);
+    }
+}
+
 TEST_F(MusicTracksViewControllerTest, ThePlayButtonShowsWhetherThePreviewPlays) {
     auto images = [&] {
         return std::pair{list.playTrackButton()->image(ui::StateNormal)->name(),
