@@ -125,13 +125,15 @@ void MusicTracksViewController::changeDurationButtonPressed() {
     auto picker = std::make_shared<SetDurationViewController>();
     picker->setSettings(settings());
     picker->setMusicTracksViewController(this);
-    // The arrow points at the middle of the button's lower edge.
+    // The arrow points at the middle of the button's lower edge (the view that holds the
+    // content stands beside the chooser panel in landscape).
     const ui::Rect button = m_durationButton->frame();
     const ui::Rect content = m_contentView->frame();
-    const double width = 2 * (content.origin.x + button.origin.x + button.size.width / 2);
+    const ui::Point music = m_entireMusicView ? m_entireMusicView->frame().origin : ui::Point{};
+    const double width = 2 * (music.x + content.origin.x + button.origin.x + button.size.width / 2);
     const double stripHeight =
         m_parentController && m_parentController->inappContent() ? inappContentHeight : 0;
-    const double height = stripHeight + content.origin.y + button.origin.y + button.size.height;
+    const double height = stripHeight + music.y + content.origin.y + button.origin.y + button.size.height;
     presentPopover(picker, {durationPopoverWidth, durationPopoverHeight}, {{0, 0}, {width, height}});
 }
 

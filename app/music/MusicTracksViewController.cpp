@@ -140,6 +140,15 @@ void MusicTracksViewController::relocateSubviewsforOrientation(ui::InterfaceOrie
         ui::Rect frame = m_selectModeView->frame();
         frame.origin.x = ui::isLandscape(orientation) ? 0 : -frame.size.width;
         m_selectModeView->setFrame(frame);
+        // In landscape the panel is a column of its own: the rest stands beside it.
+        if (m_entireMusicView) {
+            ui::Rect beside = view().bounds();
+            if (ui::isLandscape(orientation)) {
+                beside.origin.x = frame.size.width;
+                beside.size.width -= frame.size.width;
+            }
+            m_entireMusicView->setFrame(beside);
+        }
     }
     updateDurationFieldFrame(orientation);
     view().setNeedsLayout();

@@ -150,6 +150,7 @@ public:
     ui::View* durationView() const { return m_durationView.get(); }
     ui::TextField* durationTextField() const { return m_durationTextField.get(); }
     ui::Button* durationButton() const { return m_durationButton.get(); }
+    ui::View* entireMusicView() const { return m_entireMusicView.get(); }
 
     // The table.
     int numberOfSections(ui::TableView& table) override;

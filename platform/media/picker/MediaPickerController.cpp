@@ -79,6 +79,8 @@ void MediaPickerController::loadView() {
                                                   ui::TableView::Style::Plain);
     m_tableView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     m_tableView->setRowHeight(56);
+    // Read again: songs may have come or gone since the library was last read.
+    m_library.refresh();
     m_items = listed(m_library.items());
     m_checked.assign(m_items.size(), false);
     m_tableView->setDataSource(this);

@@ -22,7 +22,7 @@ class MusicLibrary;
 // showing title and artist; a tap checks or unchecks a row; "Done" (doneButton) hands the
 // checked songs to the delegate, "Cancel" (cancelButton) tells it the user gave up. Tags are
 // outside input: text that is not UTF-8 shows with U+FFFD, long titles are cut when drawn.
-// The songs are read when the view loads. Main thread only.
+// The music folder is read again when the view loads. Main thread only.
 class MediaPickerController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate {

@@ -141,18 +141,22 @@ TEST_F(MusicTracksViewControllerTest, TheChooserPanelStaysInLandscapeAndSlidesOu
         double placed;      // where the panel stands for the orientation
         double afterToggle; // after the bar button
         double afterTouch;  // after a touch outside it
+        double content;     // where the rest of the screen starts
     };
     const Case cases[] = {
-        {ui::InterfaceOrientation::Portrait, -width, 0, -width},
-        {ui::InterfaceOrientation::PortraitUpsideDown, -width, 0, -width},
-        {ui::InterfaceOrientation::LandscapeLeft, 0, -width, -width},
-        {ui::InterfaceOrientation::LandscapeRight, 0, -width, -width},
+        {ui::InterfaceOrientation::Portrait, -width, 0, -width, 0},
+        {ui::InterfaceOrientation::PortraitUpsideDown, -width, 0, -width, 0},
+        {ui::InterfaceOrientation::LandscapeLeft, 0, -width, -width, width},
+        {ui::InterfaceOrientation::LandscapeRight, 0, -width, -width, width},
     };
+    ui::View& content = *list.entireMusicView();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
         owner.orientation = c.orientation;
         list.relocateSubviewsforOrientation(c.orientation);
         EXPECT_EQ(panel.frame().origin.x, c.placed);
+        EXPECT_EQ(content.frame().origin.x, c.content);
+        EXPECT_EQ(content.frame().maxX(), list.view().bounds().maxX());
         list.toggleSelectModeView();
         EXPECT_EQ(panel.frame().origin.x, c.afterToggle);
         touchOutside();

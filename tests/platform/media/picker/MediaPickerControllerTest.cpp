@@ -101,6 +101,16 @@ TEST_F(MediaPickerControllerTest, ATapTogglesARowAndDoneHandsOverTheCheckedSongs
     EXPECT_EQ(delegate.picks.size(), 1u);
 }
 
+TEST_F(MediaPickerControllerTest, ListsTheFolderAsItIsWhenOpened) {
+    using media_testing::writeTaggedSong;
+    writeTaggedSong(music.path() / "old.wav", kWav, nullptr, nullptr);
+    ASSERT_EQ(library.items().size(), 1u); // the library has read the folder already
+    std::filesystem::remove(music.path() / "old.wav");
+    writeTaggedSong(music.path() / "new.wav", kWav, nullptr, nullptr);
+    picker.view();
+    EXPECT_EQ(titles(picker.items()), std::vector<std::string>{"new"});
+}
+
 TEST_F(MediaPickerControllerTest, AnEmptyOrMissingLibraryShowsAnEmptyListAndDoneHandsOverNothing) {
     media::MusicLibrary missing(music.path() / "absent");
     media::MediaPickerController empty(missing);
