@@ -277,6 +277,9 @@ public:
 
     void clickedButtonAtIndex(AlertView&, int index) override { report(fmt::format("alert {}", index)); }
     void clickedButtonAtIndex(ActionSheet&, int index) override { report(fmt::format("sheet {}", index)); }
+    // Once the panel has faded out, the next click reaches what lies under it.
+    void didDismissWithButtonIndex(AlertView&, int) override { report("alert closed"); }
+    void didDismissWithButtonIndex(ActionSheet&, int) override { report("sheet closed"); }
     void popoverControllerDidDismissPopover(PopoverController&) override { report("popover closed"); }
     void didEndEditing(TextField& field) override { report("name " + field.text()); }
 

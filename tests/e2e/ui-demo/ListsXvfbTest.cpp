@@ -41,13 +41,16 @@ TEST(ListsXvfbTest, TheListsAndChoicesWorkInTheRealWindow) {
     EXPECT_GT(minute, 30);
     ASSERT_EQ(click(700, 84), 0);
     EXPECT_EQ(next(), "picked 7:" + std::to_string(minute - 2));
-    // The alert's "Stop" (button 1, right of "Snooze"), the sheet's "Keep them" (button 1).
+    // The alert's "Stop" (button 1, right of "Snooze"), the sheet's "Keep them" (button 1);
+    // each panel has faded out before the next click, which would otherwise land on it.
     ASSERT_EQ(click(580, 363), 0);
     ASSERT_EQ(click(577, 411), 0);
     EXPECT_EQ(next(), "alert 1");
+    EXPECT_EQ(next(), "alert closed");
     ASSERT_EQ(click(580, 419), 0);
     ASSERT_EQ(click(512, 447), 0);
     EXPECT_EQ(next(), "sheet 1");
+    EXPECT_EQ(next(), "sheet closed");
     // The popover under its button: a unit chosen in it, then a click outside closes it.
     ASSERT_EQ(click(580, 475), 0);
     ASSERT_EQ(click(470, 652), 0);
