@@ -1,5 +1,7 @@
 #include "platform/ui/TextEngine.h"
 
+#include "platform/ui/PangoFontSet.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
@@ -17,6 +19,9 @@ namespace {
 struct Engine {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    // Lines shaped once and drawn often (TextLine): a context no drawing ever updates, so that
+    // drawing at another place never makes their shaping stale.
+    PangoContext* lineContext = nullptr;
     cairo_font_options_t* options = nullptr;
 
     Engine() {
@@ -41,10 +46,14 @@ struct Engine {
         context = pango_font_map_create_context(fontMap);
         pango_cairo_context_set_font_options(context, options);
         pango_context_set_round_glyph_positions(context, FALSE);
+        lineContext = pango_font_map_create_context(fontMap);
+        pango_cairo_context_set_font_options(lineContext, options);
+        pango_context_set_round_glyph_positions(lineContext, FALSE);
     }
 
     ~Engine() {
         g_object_unref(context);
+        g_object_unref(lineContext);
         g_object_unref(fontMap);
         cairo_font_options_destroy(options);
     }
@@ -204,20 +213,17 @@ void TextEngine::draw(cairo_t* cairo, std::string_view text, const TextStyle& st
     g_object_unref(layout);
 }
 
-namespace {
+namespace detail {
 
-// One unwrapped line of text in font.
-PangoLayout* makeLine(PangoContext* context, std::string_view text, const Font& font) {
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    PangoFontDescription* description = describe(font);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    return layout;
+PangoContext* pangoLineContext() {
+    return engine().lineContext;
 }
 
-} // namespace
+PangoFontDescription* pangoDescription(const Font& font) {
+    return describe(font);
+}
+
+} // namespace detail
 
 FontMetrics TextEngine::metrics(const Font& font) {
     Engine& shared = engine();
@@ -230,36 +236,16 @@ FontMetrics TextEngine::metrics(const Font& font) {
     pango_font_metrics_unref(measured);
     result.lineHeight = result.ascent + result.descent;
     // The height of a lower-case "x" drawn in the font.
-    PangoLayout* layout = makeLine(shared.context, "x", font);
+    PangoLayout* layout = pango_layout_new(shared.context);
+    pango_layout_set_text(layout, "x", 1);
+    description = describe(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
     PangoRectangle ink;
     pango_layout_get_extents(layout, &ink, nullptr);
     g_object_unref(layout);
     result.xHeight = static_cast<double>(ink.height) / PANGO_SCALE;
     return result;
-}
-
-double TextEngine::lineWidth(std::string_view text, const Font& font) {
-    if (text.empty())
-        return 0;
-    PangoLayout* layout = makeLine(engine().context, text, font);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
-}
-
-void TextEngine::drawLine(cairo_t* cairo, std::string_view text, const Font& font, const Color& color,
-                          Point origin) {
-    if (text.empty())
-        return;
-    Engine& shared = engine();
-    pango_cairo_update_context(cairo, shared.context);
-    PangoLayout* layout = makeLine(shared.context, text, font);
-    double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-    cairo_move_to(cairo, origin.x, origin.y - baseline);
-    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
-    pango_cairo_show_layout(cairo, layout);
-    g_object_unref(layout);
 }
 
 std::string TextEngine::resolvedFamily(const Font& font) {

@@ -45,13 +45,8 @@ public:
     static Size measure(std::string_view text, const TextStyle& style, double width);
     // Draws text into rect with style, centred vertically in rect as a label does.
     static void draw(cairo_t* cairo, std::string_view text, const TextStyle& style, const Rect& rect);
-    // Single lines of text placed on a baseline, for layout done elsewhere (the web view's).
+    // The vertical measures of font, for lines placed by layout done elsewhere (TextLine).
     static FontMetrics metrics(const Font& font);
-    // The advance width of text on one line, without wrapping.
-    static double lineWidth(std::string_view text, const Font& font);
-    // Draws text on one line, its baseline starting at origin.
-    static void drawLine(cairo_t* cairo, std::string_view text, const Font& font, const Color& color,
-                         Point origin);
     // The family that fontconfig chose for a font name (for checks).
     static std::string resolvedFamily(const Font& font);
 };

@@ -96,6 +96,13 @@ bool hasRadius(const litehtml::border_radiuses& radius) {
 
 } // namespace
 
+const TextLine& WebContainer::LoadedFont::line(std::string_view text) {
+    auto found = lines.find(text);
+    if (found == lines.end())
+        found = lines.emplace(std::string(text), std::make_unique<TextLine>(text, font)).first;
+    return *found->second;
+}
+
 WebContainer::WebContainer(std::string pageAddress, std::filesystem::path baseFolder)
     : m_pageAddress(std::move(pageAddress)), m_baseFolder(std::move(baseFolder)) {}
 
@@ -105,7 +112,7 @@ litehtml::uint_ptr WebContainer::create_font(const litehtml::tchar_t* faceName, 
                                              litehtml::font_style italic, unsigned int decoration,
                                              litehtml::font_metrics* fm) {
     auto loaded = std::make_unique<LoadedFont>(
-        LoadedFont{Font(fontName(faceName, weight, italic), std::max(size, 1)), decoration, {}});
+        LoadedFont{Font(fontName(faceName, weight, italic), std::max(size, 1)), decoration, {}, {}});
     loaded->metrics = TextEngine::metrics(loaded->font);
     if (fm) {
         fm->ascent = static_cast<int>(std::lround(loaded->metrics.ascent));
@@ -126,15 +133,15 @@ void WebContainer::delete_font(litehtml::uint_ptr hFont) {
 }
 
 int WebContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
-    const auto* font = reinterpret_cast<const LoadedFont*>(hFont);
+    auto* font = reinterpret_cast<LoadedFont*>(hFont);
     if (!font || !text)
         return 0;
-    return static_cast<int>(std::lround(TextEngine::lineWidth(text, font->font)));
+    return static_cast<int>(std::lround(font->line(text).width()));
 }
 
 void WebContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                              litehtml::web_color color, const litehtml::position& pos) {
-    const auto* font = reinterpret_cast<const LoadedFont*>(hFont);
+    auto* font = reinterpret_cast<LoadedFont*>(hFont);
     if (!font || !text)
         return;
     cairo_t* cairo = cairoOf(hdc);
@@ -142,7 +149,7 @@ void WebContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* te
     double descent =
         std::lround(font->metrics.ascent + font->metrics.descent) - std::lround(font->metrics.ascent);
     double baseline = pos.bottom() - descent;
-    TextEngine::drawLine(cairo, text, font->font, colorOf(color), {static_cast<double>(pos.x), baseline});
+    font->line(text).draw(cairo, colorOf(color), {static_cast<double>(pos.x), baseline});
 
     if (font->decoration != litehtml::font_decoration_none) {
         double thickness = std::max(1.0, std::round(font->font.pointSize() / 16));

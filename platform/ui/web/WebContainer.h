@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextEngine.h"
+#include "platform/ui/TextLine.h"
 
 #include <litehtml/litehtml.h>
 
@@ -81,6 +82,9 @@ private:
         Font font;
         unsigned decoration;
         FontMetrics metrics;
+        // Each word once shaped: laid out and drawn in every frame without shaping again.
+        std::map<std::string, std::unique_ptr<TextLine>, std::less<>> lines;
+        const TextLine& line(std::string_view text);
     };
 
     // Saves cairo's state and clips it to the clips litehtml set (restored by the caller).
