@@ -70,6 +70,9 @@ public:
     const GraphPalette& palette() const { return m_palette; }
     void setPalette(const GraphPalette& palette) { m_palette = palette; }
 
+    // What the frames are drawn with (its counts, for measurements).
+    const GLGraphCanvas& canvas() const { return m_canvas; }
+
     // The graph's state, to be used under renderLock().
     GLGraphViewPrivateData& state() { return *m_data; }
     const GLGraphViewPrivateData& state() const { return *m_data; }
