@@ -146,9 +146,12 @@ void WebContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* te
         return;
     cairo_t* cairo = cairoOf(hdc);
     beginDrawing(cairo);
-    double descent =
-        std::lround(font->metrics.ascent + font->metrics.descent) - std::lround(font->metrics.ascent);
-    double baseline = pos.bottom() - descent;
+    double ascent = std::lround(font->metrics.ascent);
+    double height = std::lround(font->metrics.ascent + font->metrics.descent);
+    double descent = height - ascent;
+    // A box taller than the font (a list's marker in its line) holds the text in its middle,
+    // as a line holds its text between equal halves of the leading.
+    double baseline = pos.top() + ascent + std::max(0.0, std::floor((pos.height - height) / 2));
     font->line(text).draw(cairo, colorOf(color), {static_cast<double>(pos.x), baseline});
 
     if (font->decoration != litehtml::font_decoration_none) {

@@ -304,3 +304,22 @@ h1 { font-size: 22px; color: #4a7dab; border-bottom: 2px solid #4a7dab; }
 <table><tr><th>Mode</th><td>Smart</td></tr></table></body></html>)html");
     EXPECT_EQ(testing_support::compareWithSnapshot(*window.snapshot(), "ui/web-page"), "");
 }
+
+TEST_F(WebViewTest, AListsMarkerSitsOnTheBaselineOfItsItemInATallLine) {
+    load(R"html(<body style="margin:0"><ol style="margin:0;padding-left:40px;line-height:48px">
+<li>x</li></ol></body>)html");
+    auto image = window.snapshot();
+    // The lowest row with ink left of the item (the marker "1.") and in it (the "x").
+    auto lowestInk = [&](int fromX, int toX) {
+        int lowest = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (image->pixel(x, y).red < 0.5)
+                    lowest = y;
+        return lowest;
+    };
+    int marker = lowestInk(0, 40), item = lowestInk(40, 80);
+    ASSERT_GT(marker, 0);
+    ASSERT_GT(item, 0);
+    EXPECT_NEAR(marker, item, 1);
+}
