@@ -52,7 +52,9 @@ void drawFilled(const GraphData& series, const GraphUtil& util, const Layout& la
 
     forEachRun(layout, height, [&](double rx, std::int32_t ry, std::int32_t i, std::int32_t yi) {
         const double corner = layout.x(i) - step;
-        util.drawRect(at(rx, rect.y), at(rx, ry), at(corner, rect.y), at(corner, ry), series.fillColor);
+        // Pairs that differ one after the other leave their runs no flat part: only the slope.
+        if (corner > rx)
+            util.drawRect(at(rx, rect.y), at(rx, ry), at(corner, rect.y), at(corner, ry), series.fillColor);
         if (slopes)
             util.drawRect(at(corner, rect.y), at(corner, ry), at(next(i), rect.y), at(next(i), yi),
                           series.fillColor);
