@@ -15,9 +15,9 @@ class Window;
 
 // Drives a window without a screen, for tests and tools: touches at window points (taps,
 // drags, swipes and two-finger pinches, with the main run loop running between their steps
-// so that time passes on the clock), finding views by outlet name, tag or text, running
-// animations to their end, and drawing the window to an image or a PNG file. Main thread
-// only.
+// so that time passes on the clock) and turns of the mouse wheel, finding views by outlet
+// name, tag or text, running animations to their end, and drawing the window to an image or
+// a PNG file. Main thread only.
 class HeadlessDriver {
 public:
     explicit HeadlessDriver(Window& window) : m_window(window) {}

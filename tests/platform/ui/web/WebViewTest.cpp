@@ -279,16 +279,27 @@ TEST_F(WebViewTest, TheDelegateIsAskedAndMayKeepTheLinkFromTheView) {
     web->setDelegate(nullptr);
 }
 
-TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWeb) {
+TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWebWithItsTitle) {
     WebView::registerInterfaceClass();
     auto objects = InterfaceLoader::loadFromText(
-        R"({"objects": [{"class": "WebView", "frame": [0, 0, 300, 200], "opaque": false}]})", nullptr,
-        "test");
+        R"({"objects": [{"class": "WebView", "tag": 7, "frame": [0, 0, 300, 200], "opaque": false}]})",
+        nullptr, "test");
     ASSERT_TRUE(objects) << objects.error().message();
-    auto* made = dynamic_cast<WebView*>(objects->front().get());
+    auto made = std::dynamic_pointer_cast<WebView>(objects->front());
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->isOpaque());
-    EXPECT_EQ(made->kind(), "web");
+
+    web->removeFromSuperview();
+    window.addSubview(made);
+    made->loadHTMLString("<title>Help</title><p>text</p>", base);
+    auto map = ViewMap::describe(window);
+    const auto* views = map["views"].array();
+    ASSERT_NE(views, nullptr);
+    ASSERT_FALSE(views->empty());
+    const auto& entry = *views->front().dictionary();
+    EXPECT_EQ(*entry.find("tag")->integer(), 7);
+    EXPECT_EQ(*entry.find("kind")->string(), "web");
+    EXPECT_EQ(*entry.find("text")->string(), "Help");
 }
 
 TEST_F(WebViewTest, ATypicalPageDrawsAsItsSnapshot) {
