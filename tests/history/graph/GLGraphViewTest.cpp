@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,6 +235,27 @@ TEST_F(GLGraphViewTest, TappingAMarkerPlaysItsClipsAndTappingAgainStops) {
     // Markers take taps only in the noise modes.
     view->setActiveMode(0);
     driver.tap(marker(600));
+    EXPECT_FALSE(view->isPlaying());
+}
+
+TEST_F(GLGraphViewTest, ClipsPlayOutOneAfterAnother) {
+    REQUIRE_GL();
+    view->setWorkDir(night(7200, {"audio-600-601.wav", "audio-610-611.wav"}));
+    view->setActiveMode(3);
+    driver.tap(marker(600));
+    EXPECT_EQ(playingStart(), 600);
+    // The output plays on SDL's dummy device in real time: wait for it, at most a few seconds.
+    const auto waitWhilePlaying = [this](std::int32_t start) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (playingStart() == start && std::chrono::steady_clock::now() < limit) {
+            driver.runFor(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    waitWhilePlaying(600);
+    EXPECT_EQ(playingStart(), 610);
+    waitWhilePlaying(610);
+    EXPECT_EQ(playingStart(), -1);
     EXPECT_FALSE(view->isPlaying());
 }
 
