@@ -20,6 +20,7 @@
 #include "app/utils/EmptyNewsViewController.h"
 #include "app/utils/SpyView.h"
 #include "app/utils/TransparentView.h"
+#include "history/graph/GLGraphView.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/web/WebView.h"
@@ -75,6 +76,7 @@ void registerApplicationClasses() {
     UICustomSwitch::registerInterfaceClass();
     Arrow::registerInterfaceClass();
     SkinTableCell::registerInterfaceClass();
+    GLGraphView::registerInterfaceClass();
 }
 
 } // namespace orvelle
