@@ -195,7 +195,9 @@ private:
         for (const auto& [key, element] : object->encode()) {
             if (key == "$class")
                 return Error(fmt::format("an object of class {} has a field named \"$class\"", className));
-            auto encoded = field(element, depth + 1);
+            auto encoded = element.isNumber() && object->encodesNumberAsReference(key)
+                               ? Result<Value>(reference(*scalar(element)))
+                               : field(element, depth + 1);
             if (!encoded)
                 return encoded.error().withContext(fmt::format("{} \"{}\"", className, key));
             entry.set(key, std::move(*encoded));

@@ -17,8 +17,9 @@ namespace foundation {
 // in the table as they are, dates as NSDate ("NS.time"), arrays as NSMutableArray and
 // dictionaries as NSMutableDictionary ("NS.keys", "NS.objects"), null inside them as
 // NSNull, and the application's objects by their className(), classHierarchy() and
-// encode(). Equal strings, numbers, data and dates, and an object that several values
-// share, are stored once. Used from one thread at a time.
+// encode() (their numbers inline, unless encodesNumberAsReference() says otherwise).
+// Equal strings, numbers, data and dates, and an object that several values share, are
+// stored once. Used from one thread at a time.
 class KeyedArchiver {
 public:
     static constexpr std::size_t maximumDepth = 256;

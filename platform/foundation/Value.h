@@ -200,6 +200,9 @@ public:
     // data, dates, arrays, dictionaries, other objects) as a reference; a null field is
     // stored as the archive's null reference.
     virtual Dictionary encode() const = 0;
+    // Whether the number under key is stored as a reference to the archive's object table
+    // instead of in the object's own entry, as some classes' archives store theirs.
+    virtual bool encodesNumberAsReference(std::string_view /*key*/) const { return false; }
     // Objects compare by their class and encoded fields unless a class says otherwise.
     virtual bool isEqual(const Archivable& other) const;
 };
