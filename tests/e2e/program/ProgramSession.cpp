@@ -12,7 +12,7 @@ using testing_support::ChildProcess;
 namespace program_e2e {
 
 ProgramSession::ProgramSession(const std::vector<std::string>& extra,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment, bool captureStandardError) {
     if (!ChildProcess::inPath("xdotool")) {
         m_error = "xdotool is not installed (scripts/setup installs it)";
         return;
@@ -37,11 +37,18 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
         m_environment.push_back(variable);
     }
     std::vector<std::string> arguments = {
-        ORVELLE_PROGRAM, "--home", home().string(), "--view-map", viewMapPath().string(),
-        "--network",     "off",    "--microphone",  "none"};
-    if (std::find(extra.begin(), extra.end(), "--accelerometer") == extra.end())
-        arguments.insert(arguments.end(), {"--accelerometer", "none"});
+        ORVELLE_PROGRAM, "--home", home().string(),   "--view-map", viewMapPath().string(),
+        "--network",     "off",    "--accelerometer", "none",       "--microphone",
+        "none"};
+    // An option given in extra replaces the session's own.
+    for (const char* option : {"--accelerometer", "--microphone", "--network"})
+        if (std::find(extra.begin(), extra.end(), option) != extra.end())
+            if (auto own = std::find(arguments.begin(), arguments.end(), option); own != arguments.end())
+                arguments.erase(own, own + 2);
     arguments.insert(arguments.end(), extra.begin(), extra.end());
+    if (captureStandardError) // the shell gives way to the program, which keeps its process id
+        arguments.insert(arguments.begin(),
+                         {"/bin/sh", "-c", "exec \"$@\" 2>>\"$0\"", standardErrorPath().string()});
     m_program = ChildProcess::start(arguments, m_environment);
     if (!m_program)
         m_error = "orvelle does not start";
@@ -55,6 +62,11 @@ foundation::Value ProgramSession::viewMap() const {
         return {};
     auto value = foundation::Json::parse(std::string(bytes->begin(), bytes->end()));
     return value ? *value : foundation::Value();
+}
+
+std::string ProgramSession::standardError() const {
+    auto bytes = foundation::File::read(standardErrorPath(), 1 << 24);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 bool ProgramSession::waitFor(const std::function<bool(const foundation::Value&)>& check) const {
@@ -94,6 +106,10 @@ int ProgramSession::windowCount() const {
     while (search && search->readLine(10))
         ++count;
     return count;
+}
+
+bool ProgramSession::screenshot(const std::filesystem::path& file) const {
+    return ChildProcess::run({"xwd", "-root", "-silent", "-out", file.string()}, m_environment) == 0;
 }
 
 const foundation::Dictionary* findView(const foundation::Value& map, const ViewCheck& check) {

@@ -14,20 +14,27 @@
 namespace program_e2e {
 
 // orvelle in a real X window on a private Xvfb screen, with a home, a socket folder and a
-// view map of its own; no network, no microphone and, unless `extra` names one, no
-// accelerometer. `environment` adds variables ("NAME=value") or replaces the session's
-// own ones of the same name.
+// view map of its own. `environment` adds variables ("NAME=value") or replaces the session's
+// own ones of the same name; `extra` options --accelerometer, --microphone and --network replace
+// the session's own. With captureStandardError the program's standard error goes to
+// standardErrorPath() instead of the test's.
 class ProgramSession {
 public:
     explicit ProgramSession(const std::vector<std::string>& extra = {},
-                            const std::vector<std::string>& environment = {});
+                            const std::vector<std::string>& environment = {},
+                            bool captureStandardError = false);
 
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
     std::filesystem::path home() const { return m_folder.path() / "home"; }
     std::filesystem::path runtime() const { return m_folder.path() / "runtime"; }
     std::filesystem::path viewMapPath() const { return m_folder.path() / "map.json"; }
+    std::filesystem::path standardErrorPath() const { return m_folder.path() / "stderr.log"; }
+    // What the program wrote to its standard error so far (with captureStandardError).
+    std::string standardError() const;
     testing_support::ChildProcess& program() { return *m_program; }
+    // The variables the program runs with (DISPLAY among them), for other X clients.
+    const std::vector<std::string>& environment() const { return m_environment; }
 
     foundation::Value viewMap() const;
     // Waits (up to a minute) until the view map passes the check.
@@ -40,6 +47,8 @@ public:
     int handOver(std::vector<std::string> arguments) const;
     // The visible windows named Orvelle.
     int windowCount() const;
+    // Writes the whole screen to file as an X window dump (xwd); whether it did.
+    bool screenshot(const std::filesystem::path& file) const;
 
 private:
     testing_support::TemporaryDirectory m_folder;
