@@ -1,13 +1,14 @@
 // Draws the pictures of the view layer's controls into the bundle: the on/off switch, the
 // menu and back buttons, the table frame and grouped-table rows, the volume slider, the
 // navigation and tab bars with the full-screen switch, the chart's share background and a
-// photo for the demo gallery. Each
+// photo for the demo gallery, the weather symbols. Each
 // picture is written at scale 1 ("name.png") and scale 2 ("name@2x.png").
 //
 //   orvelle-ui-images OUTPUT_FOLDER
 
 #include "platform/ui/Image.h"
 #include "tools/ui-images/PictureFile.h"
+#include "tools/ui-images/WeatherPictures.h"
 
 #include <cairo.h>
 
@@ -550,6 +551,10 @@ int main(int argc, char** argv) {
     };
     for (const auto& picture : placementButtons)
         if (!write(folder, picture))
+            return 1;
+
+    for (const auto& weather : ui_images::weatherPictures())
+        if (!write(folder, {weather.name.c_str(), "png", weather.width, weather.height, weather.paint}))
             return 1;
     return 0;
 }
