@@ -183,8 +183,12 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     if (!m_presented) {
+        // A screen inside a presented container (a navigation controller's root) closes the
+        // container.
         if (m_presenting)
             m_presenting->dismissViewController(animated, std::move(completion));
+        else if (m_parent)
+            m_parent->dismissViewController(animated, std::move(completion));
         return;
     }
     // What the presented controller presents goes first, at once.

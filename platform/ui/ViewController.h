@@ -63,7 +63,8 @@ public:
     void setModalPresentationStyle(PresentationStyle style) { m_presentationStyle = style; }
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
-    // Dismisses the controller this one presents (or, when it presents none, itself).
+    // Dismisses the controller this one presents (or, when it presents none, itself, or the
+    // presented container it lies in).
     void dismissViewController(bool animated, std::function<void()> completion = {});
     ViewController* presentedViewController() const { return m_presented.get(); }
     ViewController* presentingViewController() const { return m_presenting; }

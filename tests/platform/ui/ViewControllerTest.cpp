@@ -86,6 +86,24 @@ TEST_F(ViewControllerTest, AFormSheetSlidesInOverADimmedScreenAndOut) {
     EXPECT_EQ(window.subviews().size(), 1u); // the dimming view went too
 }
 
+TEST_F(ViewControllerTest, AScreenInsideAPresentedContainerClosesTheContainer) {
+    auto root = std::make_shared<Recorder>("root", log);
+    window.setRootViewController(root);
+    auto container = std::make_shared<Recorder>("container", log);
+    auto child = std::make_shared<Recorder>("child", log);
+    container->addChildViewController(child);
+    container->setModalPresentationStyle(ViewController::PresentationStyle::FormSheet);
+    root->presentViewController(container, false);
+    ASSERT_EQ(root->presentedViewController(), container.get());
+
+    child->dismissViewController(false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(container->view().superview(), nullptr);
+    // A screen that is neither presented nor inside anything has nothing to close.
+    Recorder alone("alone", log);
+    alone.dismissViewController(false);
+}
+
 TEST_F(ViewControllerTest, AFullScreenPresentationHidesThePresenter) {
     auto root = std::make_shared<Recorder>("root", log);
     window.setRootViewController(root);
