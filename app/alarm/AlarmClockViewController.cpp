@@ -6,6 +6,7 @@
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/tabs/TabBarViewController.h"
 #include "app/utils/NWUtils.h"
+#include "app/weather/WeatherManager.h"
 #include "core/analytics/KREventsLogger.h"
 #include "core/localization/Localization.h"
 #include "core/localization/ViewLocalization.h"
@@ -83,13 +84,25 @@ AlarmClockViewController::AlarmClockViewController() : ui::ViewController(pageNa
     bindOutlet("fadingView", m_fadingView);
     bindOutlet("fadingIndicatorImageView", m_fadingIndicatorImageView);
     bindOutlet("weatherView", m_weatherView);
+    bindOutlet("temperatureLabel", m_temperatureLabel);
+    bindOutlet("pressureLabel", m_pressureLabel);
+    bindOutlet("humidityLabel", m_humidityLabel);
+    bindOutlet("windLabel", m_windLabel);
+    bindOutlet("weatherTextLabel", m_weatherTextLabel);
+    bindOutlet("cityLabel", m_cityLabel);
+    bindOutlet("weatherImageView", m_weatherImageView);
     bindOutlet("offerwallView", m_offerwallView);
+    bindOutlet("bangeView", m_bangeView);
+    bindOutlet("bangeLabel", m_bangeLabel);
     bindAction("snoozePressed", [this](ui::Control&) { snoozePressed(); });
     bindAction("stopPressed", [this](ui::Control&) { stopPressed(); });
     bindAction("setAlarmButtonPressed", [this](ui::Control&) { setAlarmButtonPressed(); });
     bindAction("changeAlarmMode:", [this](ui::Control& sender) { changeAlarmMode(sender.tag()); });
     bindAction("toggleDescription", [this](ui::Control&) { toggleDescription(); });
     bindAction("changeClockSkinButtonPressed", [this](ui::Control&) { changeClockSkinButtonPressed(); });
+    bindAction("showWeatherDetails", [this](ui::Control&) { showWeatherDetails(); });
+    bindAction("showNews", [this](ui::Control&) { showNews(); });
+    bindAction("showCustomModeSettings:", [this](ui::Control&) { showCustomModeSettings(); });
 }
 
 AlarmClockViewController::~AlarmClockViewController() {
@@ -141,9 +154,18 @@ void AlarmClockViewController::viewDidLoad() {
         m_fadingView->setAlpha(0);
         m_fadingView->setUserInteractionEnabled(false);
     }
-    // The weather and news blocks come with their own services; until then they stay hidden.
-    if (m_weatherView)
-        m_weatherView->setHidden(true);
+    // The advert service's news: the badge follows its popups as long as the screen lives.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    m_pushObservation = center.addObserver("KRAdvertServiceReceivedPushToPresentNotification", nullptr,
+                                           [this](const foundation::Notification&) { pushReceived(); });
+    m_popupObservation =
+        center.addObserver("KRASPopupSimpleViewWillShowNotification", nullptr,
+                           [this](const foundation::Notification&) { krAdvertPopupWillShow(); });
+}
+
+void AlarmClockViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    manageBadges();
 }
 
 void AlarmClockViewController::viewDidAppear(bool animated) {
@@ -160,10 +182,22 @@ void AlarmClockViewController::viewDidAppear(bool animated) {
     updateAlarmModeDescription();
     if (!m_isFullScreenMode)
         placeWeatherAndNews(interfaceOrientation(), false);
+    if (m_weatherView)
+        m_weatherView->setHidden(true);
+    // The weather is followed only while the screen is shown.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    m_activationObservation =
+        center.addObserver("UIApplicationDidBecomeActiveNotification", nullptr,
+                           [this](const foundation::Notification&) { resolveWeather(); });
+    m_weatherObservation = center.addObserver(WeatherManager::weatherHasBeenLoadedNotification, nullptr,
+                                              [this](const foundation::Notification&) { showWeather(); });
+    showWeather();
 }
 
 void AlarmClockViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    m_weatherObservation.remove();
+    m_activationObservation.remove();
     // Only the face on screen ticks.
     if (ClockViewController* face = currentClockFace())
         face->viewWillDisappear(animated);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/alarm/CustomModeSettingsViewController_iPadDelegate.h"
 #include "app/alarm/skins/ChangeSkinViewControllerDelegate.h"
 #include "app/seams/AlarmClockScreen.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -36,10 +37,13 @@ struct SleepStats;
 // and its picker. A completed slide switches to the full-screen clock, starts the engine
 // and waits for its "DoAlarm"; the ring plays the alarm sound rising from silence and offers
 // snooze; stop ends the night and warns when it gave no statistics. In full screen (and
-// through the night) vertical swipes dim the screen. Main thread only.
+// through the night) vertical swipes dim the screen. The weather block shows the weather now
+// and opens its details; the news button shows the advert service's last popup and badges it
+// until it was presented. Main thread only.
 class AlarmClockViewController : public ui::ViewController,
                                  public AlarmClockScreen,
                                  public ChangeSkinViewControllerDelegate,
+                                 public CustomModeSettingsViewController_iPadDelegate,
                                  private ui::ScrollViewDelegate,
                                  private ui::PopoverControllerDelegate {
 public:
@@ -58,6 +62,7 @@ public:
     ~AlarmClockViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) const override { return true; }
@@ -87,7 +92,24 @@ public:
     void updateWakeTime();
     void setAlarmButtonPressed();
     // The custom mode's settings changed: the no-alarm state may have changed with them.
-    void alarmSettingChanged() { updateLayoutWithNoAlarmIfNeeded(); }
+    void alarmSettingChanged() override { updateLayoutWithNoAlarmIfNeeded(); }
+    // Presents the custom mode's settings as a form sheet in a navigation controller.
+    void showCustomModeSettings();
+    // A screen presented over this one closed.
+    void modalControllerDismissed(ui::ViewController& controller) override;
+
+    // Weather: refreshing while the program is active, the block and its details.
+    void resolveWeather();
+    void showWeather();
+    void showWeatherDetails();
+    void hideWeather();
+
+    // News: the advert service's last popup, else the empty-news screen, and the badge.
+    void showNews();
+    void showEmptyNewsViewController();
+    void manageBadges();
+    void pushReceived();
+    void krAdvertPopupWillShow();
 
     // The clock face: the skin "CurrentClockSkin" names (skin 0 when the stored index is
     // outside the list; no face without a skin list), and the chooser in its popover.
@@ -141,6 +163,10 @@ public:
     ui::ImageView* fadingIndicatorImageView() const { return m_fadingIndicatorImageView.get(); }
     ui::Button* switchClocksButton() const { return m_switchClocksButton.get(); }
     ui::ImageView* selectedSkinImageView() const { return m_selectedSkinImageView.get(); }
+    ui::View* weatherView() const { return m_weatherView.get(); }
+    ui::View* offerwallView() const { return m_offerwallView.get(); }
+    ui::View* bangeView() const { return m_bangeView.get(); }
+    ui::Label* bangeLabel() const { return m_bangeLabel.get(); }
 
 private:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
@@ -153,6 +179,8 @@ private:
     ui::Point restingSlideOffset() const;
     void resetSlide(bool animated);
     void logRingEvent(const char* action);
+    // Runs the screen's own call on the next turn of the main loop, unless the screen is gone.
+    void onNextTurn(void (AlarmClockViewController::*call)());
 
     std::shared_ptr<ui::View> m_startAlarmView;
     std::shared_ptr<ui::ScrollView> m_startAlarmScrollView;
@@ -172,7 +200,16 @@ private:
     std::shared_ptr<ui::View> m_fadingView;
     std::shared_ptr<ui::ImageView> m_fadingIndicatorImageView;
     std::shared_ptr<ui::View> m_weatherView;
+    std::shared_ptr<ui::Label> m_temperatureLabel;
+    std::shared_ptr<ui::Label> m_pressureLabel;
+    std::shared_ptr<ui::Label> m_humidityLabel;
+    std::shared_ptr<ui::Label> m_windLabel;
+    std::shared_ptr<ui::Label> m_weatherTextLabel;
+    std::shared_ptr<ui::Label> m_cityLabel;
+    std::shared_ptr<ui::ImageView> m_weatherImageView;
     std::shared_ptr<ui::View> m_offerwallView;
+    std::shared_ptr<ui::View> m_bangeView;
+    std::shared_ptr<ui::Label> m_bangeLabel;
 
     std::shared_ptr<ui::PopoverController> m_popoverController;
     std::shared_ptr<ClockViewController> m_clockViewController;
@@ -186,7 +223,11 @@ private:
     double m_fadingViewAlpha = 0;
     ui::Point m_swipeStartPoint;
 
-    foundation::Observation m_doAlarmObservation;  // between start and stop
+    foundation::Observation m_doAlarmObservation;    // between start and stop
+    foundation::Observation m_activationObservation; // while shown
+    foundation::Observation m_weatherObservation;    // while shown
+    foundation::Observation m_pushObservation;
+    foundation::Observation m_popupObservation;
     std::shared_ptr<std::function<void()>> m_ring; // the ring, while a night runs
 };
 

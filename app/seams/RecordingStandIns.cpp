@@ -1,5 +1,7 @@
 #include "app/seams/RecordingStandIns.h"
 
+#include <utility>
+
 namespace orvelle {
 
 std::vector<NWPurchasesManager::ModeItem> StandInPurchasesManager::modeInappItems() const {
@@ -42,6 +44,25 @@ void StandInAdvertService::updatePushToken(const std::vector<std::uint8_t>& toke
 void StandInAdvertService::processNotificationInfo(const foundation::Value& userInfo) {
     m_log->record("KRAdvertService.processNotificationInfo");
     payloads.push_back(userInfo);
+}
+
+void StandInAdvertService::beginIgnoringPresentEvents() {
+    m_log->record("KRAdvertService.beginIgnoringPresentEvents");
+    m_ignoringPresentEvents = true;
+}
+
+void StandInAdvertService::stopIgnoringPresentEvents() {
+    m_log->record("KRAdvertService.stopIgnoringPresentEvents");
+    m_ignoringPresentEvents = false;
+    for (std::string& call : std::exchange(m_queuedViews, {}))
+        m_log->record(call);
+}
+
+void StandInAdvertService::present(std::string call) {
+    if (m_ignoringPresentEvents)
+        m_queuedViews.push_back(std::move(call));
+    else
+        m_log->record(call);
 }
 
 void StandInAdvertService::bannerWithId(const std::string& bannerId, BannerHandler handler) {

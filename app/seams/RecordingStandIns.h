@@ -49,8 +49,9 @@ public:
     explicit StandInAdvertService(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
     void setOnLoadedAlertBlock(LoadedBlock block) override;
     void setOnLoadedPopupBlock(LoadedBlock block) override;
-    void showAlert(std::shared_ptr<Content>) override { m_log->record("KRAdvertService.showAlert"); }
-    void showPopup(std::shared_ptr<Content>) override { m_log->record("KRAdvertService.showPopup"); }
+    // Shown views are noted when they appear: at once, or after the night that queued them.
+    void showAlert(std::shared_ptr<Content>) override { present("KRAdvertService.showAlert"); }
+    void showPopup(std::shared_ptr<Content>) override { present("KRAdvertService.showPopup"); }
     void parseLaunchOptions(const foundation::Dictionary&) override {
         m_log->record("KRAdvertService.parseLaunchOptions");
     }
@@ -61,11 +62,9 @@ public:
     void checkScreens() override { m_log->record("KRAdvertService.checkScreens"); }
     // Answers with banners[bannerId], or nullptr.
     void bannerWithId(const std::string& bannerId, BannerHandler handler) override;
-    void showPopupView(std::shared_ptr<Content>) override { m_log->record("KRASPopupView.show"); }
-    void beginIgnoringPresentEvents() override {
-        m_log->record("KRAdvertService.beginIgnoringPresentEvents");
-    }
-    void stopIgnoringPresentEvents() override { m_log->record("KRAdvertService.stopIgnoringPresentEvents"); }
+    void showPopupView(std::shared_ptr<Content>) override { present("KRASPopupView.show"); }
+    void beginIgnoringPresentEvents() override;
+    void stopIgnoringPresentEvents() override;
     std::shared_ptr<Content> lastPopup() const override { return popup; }
 
     // What the application installed, for tests to call.
@@ -77,7 +76,11 @@ public:
     std::shared_ptr<Content> popup; // answered by lastPopup()
 
 private:
+    void present(std::string call);
+
     std::shared_ptr<CallLog> m_log;
+    bool m_ignoringPresentEvents = false;
+    std::vector<std::string> m_queuedViews; // while ignoring
 };
 
 class StandInRequestsManager : public AdvertServiceRequestsManager {

@@ -5,7 +5,8 @@
 
 namespace orvelle {
 
-EmptyNewsViewController::EmptyNewsViewController() : NWViewController("EmptyNewsViewController") {
+EmptyNewsViewController::EmptyNewsViewController(std::string interfaceName)
+    : NWViewController("EmptyNewsViewController", std::move(interfaceName)) {
     bindOutlet("emptyNewsHeaderLabel", m_emptyNewsHeaderLabel);
     bindOutlet("emptyNewsTextLabel", m_emptyNewsTextLabel);
     bindAction("close", [this](ui::Control&) { close(); });

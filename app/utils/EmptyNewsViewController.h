@@ -3,6 +3,7 @@
 #include "app/tabs/NWViewController.h"
 
 #include <memory>
+#include <string>
 
 namespace ui {
 class Label;
@@ -14,7 +15,8 @@ namespace orvelle {
 // modally on the tablet. Main thread only.
 class EmptyNewsViewController : public NWViewController {
 public:
-    EmptyNewsViewController();
+    // interfaceName: the file to load (none: the one named after the class).
+    explicit EmptyNewsViewController(std::string interfaceName = {});
     void viewDidLoad() override;
     // Dismisses the screen, animated.
     void close();

@@ -415,6 +415,22 @@ int main(int argc, char** argv) {
         {"mode_icon_4", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 4); }},
         {"mode_icon_5", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 5); }},
         {"mode_icon_8", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 8); }},
+        // The news button's badge: a red disc with a white rim.
+        {"badge", "png", 24, 24,
+         [](cairo_t* cairo, double width, double height) {
+             double top[3] = {0.95, 0.30, 0.25}, bottom[3] = {0.75, 0.10, 0.08};
+             cairo_arc(cairo, width / 2, height / 2, width / 2 - 1.5, 0, 2 * M_PI);
+             verticalGradient(cairo, height, top, bottom);
+             cairo_fill_preserve(cairo);
+             cairo_set_source_rgb(cairo, 1, 1, 1);
+             cairo_set_line_width(cairo, 2);
+             cairo_stroke(cairo);
+         }},
+        // The close button of the bars.
+        {"btn_close", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { button(cairo, width, height, false); }},
+        {"btn_close_pressed", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { button(cairo, width, height, true); }},
         // Shown while a swipe dims the screen: a sun above, a moon below, arrows between.
         {"fading_indicator", "png", 50, 140,
          [](cairo_t* cairo, double width, double height) {
