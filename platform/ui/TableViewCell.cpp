@@ -167,7 +167,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     m_detailTextLabel->setFont(Font::systemFont(14));
     m_detailTextLabel->setTextColor(Color::white(0.5));
     m_detailTextLabel->setHighlightedTextColor(Color::whiteColor());
-    m_detailTextLabel->setHidden(style != TableViewCellStyle::Subtitle);
+    m_detailTextLabel->setHidden(style == TableViewCellStyle::Default);
+    if (style == TableViewCellStyle::Value1)
+        m_detailTextLabel->setTextAlignment(TextAlignment::Right);
     m_contentView->addSubview(m_imageView);
     m_contentView->addSubview(m_textLabel);
     m_contentView->addSubview(m_detailTextLabel);
@@ -180,7 +182,9 @@ void TableViewCell::setStyle(TableViewCellStyle style) {
     if (style == m_style)
         return;
     m_style = style;
-    m_detailTextLabel->setHidden(style != TableViewCellStyle::Subtitle);
+    m_detailTextLabel->setHidden(style == TableViewCellStyle::Default);
+    m_detailTextLabel->setTextAlignment(style == TableViewCellStyle::Value1 ? TextAlignment::Right
+                                                                            : TextAlignment::Left);
     setNeedsLayout();
 }
 
@@ -532,6 +536,12 @@ void TableViewCell::layoutSubviews() {
         double top = std::round((content.height() - textHeight - detailHeight) / 2);
         m_textLabel->setFrame({x, top, width, textHeight});
         m_detailTextLabel->setFrame({x, top + textHeight, width, detailHeight});
+    } else if (m_style == TableViewCellStyle::Value1) {
+        double detailWidth = m_detailTextLabel->text().empty()
+                                 ? 0
+                                 : std::min(m_detailTextLabel->sizeThatFits({}).width, width);
+        m_detailTextLabel->setFrame({x + width - detailWidth, 0, detailWidth, content.height()});
+        m_textLabel->setFrame({x, 0, std::max(width - detailWidth - margin, 0.0), content.height()});
     } else {
         m_textLabel->setFrame({x, 0, width, content.height()});
     }

@@ -2,9 +2,9 @@
 
 namespace ui {
 
-// How a cell lays out its labels: the text alone beside the image, or the text with a
-// smaller detail text below it.
-enum class TableViewCellStyle { Default, Subtitle };
+// How a cell lays out its labels: the text alone beside the image, the text with a smaller
+// detail text below it, or the text at the left with the detail text at the right end.
+enum class TableViewCellStyle { Default, Subtitle, Value1 };
 
 // The mark at a cell's right end.
 enum class TableViewCellAccessory { None, DisclosureIndicator, Checkmark };

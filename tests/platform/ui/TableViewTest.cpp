@@ -430,3 +430,33 @@ TEST(TableViewCellTest, AnAccessoryMovedToAnotherCellStaysThereWhenTheFirstLetsG
     second.setAccessoryView(nullptr);
     EXPECT_EQ(shared->superview(), nullptr);
 }
+
+TEST(TableViewCellTest, TheValueStyleShowsTheDetailAtTheRightEndAndOtherStylesKeepTheirs) {
+    struct Case {
+        TableViewCellStyle style;
+        bool detailShown;
+        bool detailBesideText;
+    };
+    for (const Case& c :
+         {Case{TableViewCellStyle::Default, false, false}, Case{TableViewCellStyle::Subtitle, true, false},
+          Case{TableViewCellStyle::Value1, true, true}}) {
+        TableViewCell cell(c.style, "Row");
+        cell.setFrame({0, 0, 256, 58});
+        cell.textLabel().setText("10 Tuesday");
+        cell.detailTextLabel().setText("7:25");
+        cell.layoutIfNeeded();
+        Rect text = cell.textLabel().frame(), detail = cell.detailTextLabel().frame();
+        EXPECT_EQ(!cell.detailTextLabel().isHidden(), c.detailShown);
+        if (!c.detailBesideText)
+            continue;
+        EXPECT_EQ(detail.y(), text.y());
+        EXPECT_LE(text.maxX(), detail.x());
+        EXPECT_NEAR(detail.maxX(), cell.contentView().bounds().width() - 10, 10);
+        EXPECT_EQ(cell.detailTextLabel().textAlignment(), TextAlignment::Right);
+    }
+    // A cell turned to another style takes its layout.
+    TableViewCell cell(TableViewCellStyle::Value1, "Row");
+    cell.setStyle(TableViewCellStyle::Default);
+    EXPECT_TRUE(cell.detailTextLabel().isHidden());
+    EXPECT_EQ(cell.detailTextLabel().textAlignment(), TextAlignment::Left);
+}
