@@ -16,10 +16,12 @@
 #include "app/settings/SettingsViewController.h"
 #include "app/settings/SpecialOfferSettingsViewController_iPad.h"
 #include "app/settings/WeatherSettingsController.h"
+#include "app/statistics/StatisticsViewController.h"
 #include "app/tabs/TabBarViewController.h"
 #include "app/utils/EmptyNewsViewController.h"
 #include "app/utils/SpyView.h"
 #include "app/utils/TransparentView.h"
+#include "history/chart/ChartViewController.h"
 #include "history/graph/GLGraphView.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
@@ -59,9 +61,10 @@ void registerApplicationClasses() {
     });
     ControllerRegistry::registerControllerClass("WeatherSettingsController",
                                                 [] { return std::make_shared<WeatherSettingsController>(); });
-    ControllerRegistry::registerControllerClass("StatisticsViewController", [] {
-        return std::make_shared<StandInScreen>("StatisticsViewController", "Statistics");
-    });
+    ControllerRegistry::registerControllerClass("StatisticsViewController",
+                                                [] { return std::make_shared<StatisticsViewController>(); });
+    ControllerRegistry::registerControllerClass("ChartViewController",
+                                                [] { return std::make_shared<ChartViewController>(); });
     ControllerRegistry::registerControllerClass("PurchasesViewController", [] {
         return std::make_shared<StandInScreen>("PurchasesViewController", "Sound packs");
     });
