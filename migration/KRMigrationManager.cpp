@@ -1,7 +1,8 @@
 #include "migration/KRMigrationManager.h"
 
-#include "migration/KRSchemeData.h"
 #include "migration/StatEntry.h"
+#include "platform/device/NamedPasteboard.h"
+#include "platform/device/SchemeRegistry.h"
 #include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -89,6 +90,34 @@ foundation::Result<void> moveFolder(const fs::path& folder, const fs::path& dest
 }
 
 } // namespace
+
+bool KRMigrationManager::canOpenURL(const std::string& url) const {
+    return device::SchemeRegistry::canOpen(url);
+}
+
+std::vector<std::shared_ptr<KRSchemeData>> KRMigrationManager::availableMigrationData() const {
+    std::vector<std::shared_ptr<KRSchemeData>> found;
+    for (const std::string& scheme : supportedSchemes()) {
+        auto pasteboard = device::NamedPasteboard::find(scheme);
+        if (!pasteboard || !canOpenURL(fmt::format("{}://test", scheme)))
+            continue;
+        auto data = pasteboard->data(scheme);
+        if (!data)
+            continue;
+        auto announced = KRSchemeData::deserialize(*data);
+        if (!announced) {
+            foundation::logf("migration: the announcement of {}: {}", scheme, announced.error().message());
+            continue;
+        }
+        if ((*announced)->scheme() != scheme)
+            continue;
+        const auto& entries = (*announced)->entries();
+        if (std::any_of(entries.begin(), entries.end(),
+                        [](const auto& entry) { return entry->needsMigration(); }))
+            found.push_back(std::move(*announced));
+    }
+    return found;
+}
 
 std::optional<std::string>
 KRMigrationManager::startMigrationURL(std::string_view scheme,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "migration/KRMigrationEntry.h"
+#include "migration/KRSchemeData.h"
 #include "platform/foundation/Result.h"
 
 #include <cstdint>
@@ -32,6 +33,14 @@ public:
     virtual std::vector<std::string> supportedSchemes() const { return {}; }
     // The migration document's file name; the receiver checks only its extension.
     virtual std::string documentName() const { return "archive.migration"; }
+
+    // Whether a program is registered for url: the desktop's scheme handlers.
+    virtual bool canOpenURL(const std::string& url) const;
+
+    // What the installed siblings announce on the named pasteboards of supportedSchemes() that
+    // still has a night to bring over. An announcement that cannot be read, or that names
+    // another scheme than its pasteboard, offers nothing.
+    std::vector<std::shared_ptr<KRSchemeData>> availableMigrationData() const;
 
     // The request that asks the sender at scheme for the entries, in order:
     // "<scheme>://startMigration?entry=A&entry=B". Nothing without entries, or when the scheme

@@ -1,8 +1,11 @@
 #include "migration/KRMigrationManager.h"
 #include "migration/KRSchemeData.h"
 #include "migration/StatEntry.h"
+#include "platform/device/NamedPasteboard.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/ZipWriter.h"
 
@@ -174,6 +177,54 @@ TEST_F(KRMigrationManagerTest, DocumentsAreUnpackedIntoAFreshFolder) {
     writeDocument({"1700000000"}, entriesList({night("1700000000")}));
     EXPECT_EQ(importDocument(), std::vector<std::string>{"1700000000"});
     EXPECT_FALSE(fs::exists(stat() / "1700000000" / "stale.dat"));
+}
+
+// A receiver of the sibling at "ruvuzazozu", whose installation the test decides.
+class ReceivingManager : public KRMigrationManager {
+public:
+    std::vector<std::string> supportedSchemes() const override { return {"ruvuzazozu"}; }
+    bool canOpenURL(const std::string& url) const override {
+        asked.push_back(url);
+        return senderInstalled;
+    }
+    bool senderInstalled = true;
+    mutable std::vector<std::string> asked;
+};
+
+TEST_F(KRMigrationManagerTest, OffersWhatAnInstalledSenderAnnouncesAndIsNotHereYet) {
+    testing_support::TemporaryDirectory runtime;
+    testing_support::ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().string());
+    ReceivingManager receiver;
+    auto announce = [](const std::string& bytes) {
+        auto pasteboard = device::NamedPasteboard::create("ruvuzazozu");
+        ASSERT_TRUE(pasteboard);
+        ASSERT_TRUE(pasteboard->setData("ruvuzazozu", foundation::Data(bytes.begin(), bytes.end())));
+    };
+
+    EXPECT_TRUE(receiver.availableMigrationData().empty());
+    EXPECT_FALSE(device::NamedPasteboard::find("ruvuzazozu"));
+
+    fs::create_directories(stat() / "1700000000");
+    announce(entriesList({night("1700000000"), night("1700086400")}));
+    auto offered = receiver.availableMigrationData();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0]->entries().size(), 2u);
+    EXPECT_EQ(receiver.asked, std::vector<std::string>{"ruvuzazozu://test"});
+
+    receiver.senderInstalled = false;
+    EXPECT_TRUE(receiver.availableMigrationData().empty());
+    receiver.senderInstalled = true;
+
+    fs::create_directories(stat() / "1700086400");
+    EXPECT_TRUE(receiver.availableMigrationData().empty());
+
+    auto other = KRSchemeData("otherscheme", "Other", {night("1700172800")}).serialize();
+    ASSERT_TRUE(other);
+    announce(std::string(other->begin(), other->end()));
+    EXPECT_TRUE(receiver.availableMigrationData().empty());
+    announce("garbage");
+    EXPECT_TRUE(receiver.availableMigrationData().empty());
 }
 
 TEST(KRMigrationManagerRequestTest, HandshakeNamesTheEntriesInOrder) {
