@@ -49,13 +49,28 @@ IdleTimer::~IdleTimer() {
     releaseInhibitor();
 }
 
+IdleTimer::Hold::Hold(IdleTimer& timer) : m_timer(timer) {
+    m_timer.update(std::nullopt, +1);
+}
+
+IdleTimer::Hold::~Hold() {
+    m_timer.update(std::nullopt, -1);
+}
+
 void IdleTimer::setIdleTimerDisabled(bool disabled) {
+    update(disabled, 0);
+}
+
+void IdleTimer::update(std::optional<bool> disabled, int holdChange) {
     {
         std::lock_guard lock(m_mutex);
-        if (disabled == m_disabled)
+        bool before = m_disabled || m_holds > 0;
+        m_disabled = disabled.value_or(m_disabled);
+        m_holds += holdChange;
+        bool after = m_disabled || m_holds > 0;
+        if (before == after)
             return;
-        m_disabled = disabled;
-        if (disabled)
+        if (after)
             takeInhibitor();
         else
             releaseInhibitor();
@@ -65,7 +80,7 @@ void IdleTimer::setIdleTimerDisabled(bool disabled) {
 
 bool IdleTimer::isIdleTimerDisabled() const {
     std::lock_guard lock(m_mutex);
-    return m_disabled;
+    return m_disabled || m_holds > 0;
 }
 
 void IdleTimer::displayStarted() {
@@ -76,7 +91,8 @@ IdleTimer::State IdleTimer::state() const {
     State state;
     {
         std::lock_guard lock(m_mutex);
-        state.idleTimerDisabled = m_disabled;
+        state.idleTimerDisabled = m_disabled || m_holds > 0;
+        state.holds = m_holds;
         state.sleepInhibited = m_inhibitorFile >= 0;
         state.inhibitorsTaken = m_inhibitorsTaken;
     }

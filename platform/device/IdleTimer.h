@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace device {
 
@@ -18,7 +19,22 @@ public:
         bool screenSaverInhibited = false; // SDL was told to keep the screen on
         bool sleepInhibited = false;       // a logind inhibitor is held
         int inhibitorsTaken = 0;
+        int holds = 0; // Hold objects alive
         bool operator==(const State&) const = default;
+    };
+
+    // Keeps the idle timer disabled while it lives, whatever setIdleTimerDisabled() is told
+    // meanwhile; holds are counted, and the last one going lets the timer follow the flag
+    // again. For work that must not be put to sleep (building or unpacking a document).
+    class Hold {
+    public:
+        explicit Hold(IdleTimer& timer);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        IdleTimer& m_timer;
     };
 
     static IdleTimer& shared();
@@ -31,6 +47,7 @@ public:
 
     // Setting the current value again does nothing.
     void setIdleTimerDisabled(bool disabled);
+    // Whether the device is kept awake: the flag is set or a Hold lives.
     bool isIdleTimerDisabled() const;
     // Called by the window backend on the main thread once SDL's video is up, so that a
     // window made after the idle timer was disabled keeps the screen on too.
@@ -41,12 +58,16 @@ public:
 private:
     struct Display;
 
+    // Sets the flag (unless nothing is given) and the count of holds, then takes or lets go the inhibitor and
+    // the screen saver as the two together ask.
+    void update(std::optional<bool> disabled, int holdChange);
     void takeInhibitor();
     void releaseInhibitor();
     void applyToDisplay();
 
     mutable std::mutex m_mutex;
     bool m_disabled = false;
+    int m_holds = 0;
     int m_inhibitorFile = -1;
     int m_inhibitorsTaken = 0;
     bool m_missingLoginManagerLogged = false;

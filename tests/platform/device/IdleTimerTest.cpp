@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 #include <fcntl.h>
 #include <mutex>
@@ -84,15 +86,24 @@ protected:
     testing_support::ScopedEnvironment environment;
 };
 
+// A fake logind on a private bus that the test's system bus address names.
+struct LoginOnPrivateBus {
+    explicit LoginOnPrivateBus(testing_support::ScopedEnvironment& environment)
+        : service(bus.address(), "org.freedesktop.login1", "/org/freedesktop/login1",
+                  "org.freedesktop.login1.Manager", loginVtable, &login) {
+        environment.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    }
+    PrivateBus bus;
+    FakeLogin login;
+    BusService service;
+};
+
 } // namespace
 
 TEST_F(IdleTimerTest, HoldsALogindInhibitorWhileDisabled) {
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address().empty());
-    FakeLogin login;
-    BusService service(bus.address(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                       "org.freedesktop.login1.Manager", loginVtable, &login);
-    environment.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    LoginOnPrivateBus logind(environment);
+    ASSERT_FALSE(logind.bus.address().empty());
+    FakeLogin& login = logind.login;
 
     IdleTimer timer;
     timer.setIdleTimerDisabled(true);
@@ -125,6 +136,30 @@ TEST_F(IdleTimerTest, WithoutALoginManagerLogsOnceAndKeepsTheState) {
     EXPECT_EQ(timer.state(), (IdleTimer::State{true, false, false, 0}));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("keep awake: open the system bus: ", 0), 0u) << lines[0];
+}
+
+TEST_F(IdleTimerTest, HoldsKeepItDisabledUntilTheLastGoesWhateverTheFlagSays) {
+    LoginOnPrivateBus logind(environment);
+    ASSERT_FALSE(logind.bus.address().empty());
+    FakeLogin& login = logind.login;
+
+    IdleTimer timer;
+    auto first = std::make_unique<IdleTimer::Hold>(timer);
+    EXPECT_EQ(timer.state(), (IdleTimer::State{true, false, true, 1, 1}));
+    timer.setIdleTimerDisabled(true); // the alarm's flag joins in
+    {
+        IdleTimer::Hold second(timer);
+        timer.setIdleTimerDisabled(false); // the alarm lets go while the holds stay
+        EXPECT_EQ(timer.state(), (IdleTimer::State{true, false, true, 1, 2}));
+    }
+    EXPECT_TRUE(timer.isIdleTimerDisabled());
+    first.reset();
+    EXPECT_EQ(timer.state(), (IdleTimer::State{false, false, false, 1, 0}));
+    EXPECT_FALSE(login.held(0, false));
+
+    timer.setIdleTimerDisabled(true);
+    { IdleTimer::Hold hold(timer); }
+    EXPECT_EQ(timer.state(), (IdleTimer::State{true, false, true, 2, 0}));
 }
 
 TEST_F(IdleTimerTest, InhibitsTheScreenSaverOnTheMainThreadOnceVideoIsUp) {
