@@ -186,6 +186,17 @@ TEST_F(ChartViewControllerTest, LegendButtonsOpenOneExplanationAndATouchOnTheGra
         EXPECT_EQ(chart->deepNoteButton()->isSelected(), step.deep == 1);
     }
 
+    // The wheel over the graph zooms it, with the explanation open.
+    double zoom = [&] {
+        std::lock_guard lock(chart->glView()->renderLock());
+        return chart->glView()->state().viewport.zoom;
+    }();
+    driver.scrollWheel(chart->glView()->convertPointToView({560, 190}, nullptr), {0, -40});
+    {
+        std::lock_guard lock(chart->glView()->renderLock());
+        EXPECT_LT(chart->glView()->state().viewport.zoom, zoom);
+    }
+
     // A touch on the graph posts "HideInfo": the open explanation closes.
     ui::Point graph = chart->glView()->convertPointToView({400, 200}, nullptr);
     driver.tap(graph);
