@@ -353,3 +353,35 @@ TEST_F(ClockSkinsTest, APickedPhotoBecomesThePhotoClockAndABadOneChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClockSkinsTest, TheWeatherBlockAndTheNewsAreaHaveTheirPlacesForEachOrientation) {
+    ui::View* block = driver.findByOutlet("weatherView");
+    ui::View* news = driver.findByOutlet("offerwallView");
+    ASSERT_TRUE(block && news);
+    struct Case {
+        ui::InterfaceOrientation orientation;
+        double weatherTop;
+        ui::Point newsOrigin;
+    };
+    for (Case c : {Case{ui::InterfaceOrientation::Portrait, 140, {21, 140}},
+                   Case{ui::InterfaceOrientation::LandscapeLeft, 0, {152, 10}}}) {
+        screen().placeWeatherAndNews(c.orientation, true);
+        driver.finishAnimations();
+        EXPECT_EQ(block->frame().y(), c.weatherTop);
+        EXPECT_EQ(news->frame().origin, c.newsOrigin);
+    }
+    // In full screen a turn leaves them where the full screen put them.
+    screen().enterFullScreenClockMode();
+    driver.finishAnimations();
+    news->setFrame({news->frame().x(), -200, news->frame().width(), news->frame().height()});
+    screen().didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    driver.finishAnimations();
+    EXPECT_EQ(news->frame().y(), -200);
+    screen().backToNormalMode();
+    driver.finishAnimations();
+    EXPECT_EQ(news->frame().origin, (ui::Point{152, 10})); // the window is landscape
+}
+
+} // namespace
