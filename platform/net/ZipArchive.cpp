@@ -233,6 +233,9 @@ Result<std::vector<std::uint8_t>> ZipArchive::read(std::string_view name) {
     return content;
 }
 
+// The folder in which some archivers put the files' resource forks, never extracted.
+const std::filesystem::path resourceForkFolder = "__MACOSX";
+
 Result<void> ZipArchive::extractTo(const std::filesystem::path& folder, const Progress& progress) {
     State& state = *m_state;
 
@@ -244,6 +247,10 @@ Result<void> ZipArchive::extractTo(const std::filesystem::path& folder, const Pr
         auto relative = relativePathOf(entry.name);
         if (!relative)
             return state.memberError(index, relative.error().message());
+        if (!relative->empty() && *relative->begin() == resourceForkFolder) {
+            paths.emplace_back();
+            continue;
+        }
         if (entry.isSymbolicLink)
             return state.memberError(index, "symbolic links are not extracted");
         if (!entry.isDirectory) {
@@ -267,6 +274,8 @@ Result<void> ZipArchive::extractTo(const std::filesystem::path& folder, const Pr
     std::uint64_t done = 0;
     for (std::size_t index = 0; index < state.entries.size(); ++index) {
         const std::filesystem::path& relative = paths[index];
+        if (relative.empty())
+            continue; // a resource fork's member
         if (state.entries[index].isDirectory) {
             if (auto made = makeFolders(folder, relative); !made)
                 return state.memberError(index, made.error().message());

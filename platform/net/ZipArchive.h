@@ -40,10 +40,11 @@ public:
     // Extracts every member into `folder` (made when missing), overwriting files already
     // there. A "\" in a name separates folders like "/"; "." and empty parts are dropped;
     // folders on a member's path are made; a member whose name ends in a separator is only
-    // a folder. Nothing can land outside `folder`: an archive with an absolute name, a ".."
-    // part, a symbolic link or an encrypted member, or whose declared sizes pass the limits,
-    // is refused before anything is written, and a path that would lead through a symbolic
-    // link already in `folder` is refused when it is met.
+    // a folder; members under "__MACOSX/" (resource forks) are passed over. Nothing can land
+    // outside `folder`: an archive with an absolute name, a ".." part, a symbolic link or an
+    // encrypted member, or whose declared sizes pass the limits, is refused before anything
+    // is written, and a path that would lead through a symbolic link already in `folder` is
+    // refused when it is met.
     // On a failure while writing (damaged data, a checksum or size mismatch, a full disk),
     // the members written before the failing one stay and the failing member's file is
     // removed; the Error names the member.

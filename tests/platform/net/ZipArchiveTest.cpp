@@ -81,6 +81,10 @@ TEST_F(ZipArchiveTest, ExtractsIntoTheFolderWithNormalisedPaths) {
         writer.add("old.txt", "new content");
         writer.add("sounds/deep/", "");
         writer.add("big.bin", std::string(300000, 'x'));
+        // Resource forks another desktop's archiver adds are passed over, a link among them too.
+        writer.add("__MACOSX/sounds/._rain.caf", "fork");
+        writer.add("__MACOSX\\._old.txt", "fork");
+        writer.addSymbolicLink("__MACOSX/._link", "/etc");
     }
     fs::create_directories(target);
     std::ofstream(target / "old.txt") << "old content that is longer";
