@@ -37,6 +37,11 @@ public:
     // The install-attribution client's advertiser identifier and conversion key.
     static constexpr const char* installAttributionAdvertiserIdKey = "InstallAttributionAdvertiserId";
     static constexpr const char* installAttributionConversionKeyKey = "InstallAttributionConversionKey";
+    // The advert and messaging service's base address (scheme and host, no trailing "/").
+    static constexpr const char* advertServiceBaseUrlKey = "AdvertServiceBaseURL";
+    // The network interface whose hardware address identifies the device to that service
+    // (empty: none is sent).
+    static constexpr const char* networkInterfaceKey = "NetworkInterface";
 
     // The settings of the program's bundle, read once.
     static const BuildSettings& shared();

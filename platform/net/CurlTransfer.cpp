@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/CookieJar.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -79,6 +80,10 @@ Result<void> CurlTransfer::configure() {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Orvelle");
+    if (request.useCookies) {
+        curl_easy_setopt(curl, CURLOPT_SHARE, CookieJar::shared().shareHandle());
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, with no file
+    }
 
     // A stall, not a long transfer, is what fails: no connection within `timeout`, or no
     // byte going or coming for `timeout` seconds (checked in reportProgress, which libcurl
@@ -151,6 +156,11 @@ std::size_t CurlTransfer::receiveBody(char* data, std::size_t size, std::size_t 
     auto& transfer = *static_cast<CurlTransfer*>(opaque);
     const std::size_t length = size * count;
     transfer.deliverResponse();
+    transfer.m_bodyLength += length;
+    if (transfer.m_request.maxBodyLength && transfer.m_bodyLength > *transfer.m_request.maxBodyLength) {
+        transfer.m_tooLong = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
     if (transfer.keepsBody)
         transfer.m_response.body.append(data, length);
     if (transfer.onData)
@@ -199,6 +209,9 @@ void CurlTransfer::deliverResponse() {
 Result<HttpResponse> CurlTransfer::finish(int code) {
     if (m_stalled)
         return Error(fmt::format("{}: timed out after {} s without data", description(), m_request.timeout));
+    if (m_tooLong)
+        return Error(
+            fmt::format("{}: the body is longer than {} bytes", description(), *m_request.maxBodyLength));
     if (code != CURLE_OK) {
         std::string detail =
             m_errorBuffer[0] ? std::string(m_errorBuffer.data()) : curl_easy_strerror(CURLcode(code));

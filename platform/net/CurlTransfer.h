@@ -65,6 +65,9 @@ private:
     std::int64_t m_uploaded = 0;
     std::int64_t m_lastProgressAt = 0;
     bool m_stalled = false;
+    // Body bytes received, against the request's maxBodyLength.
+    std::uint64_t m_bodyLength = 0;
+    bool m_tooLong = false;
 };
 
 } // namespace net

@@ -27,6 +27,11 @@ struct HttpRequest {
     // Asks for a compressed body (gzip, deflate) and inflates it. A range request never does,
     // since its offsets count the bytes as stored.
     bool acceptCompressed = true;
+    // Sends and keeps cookies through the process's CookieJar; off, the request neither
+    // sends any nor keeps what the server sets.
+    bool useCookies = true;
+    // The longest body taken: a longer one ends the request with an Error instead.
+    std::optional<std::uint64_t> maxBodyLength;
 
     static HttpRequest get(std::string url);
     // Sets a header, replacing any of the same name (names compare without case).

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -90,6 +91,8 @@ void Window::resize(Size size) {
     addDamage(bounds());
     if (rotates)
         m_rootViewController->dispatchDidRotate(previous);
+    if (next != previous)
+        foundation::NotificationCenter::defaultCenter().post(orientationDidChangeNotification, this);
 }
 
 void Window::addDamage(const Rect& rect) {

@@ -45,8 +45,13 @@ public:
     void setRootViewController(std::shared_ptr<ViewController> controller);
     ViewController* rootViewController() const { return m_rootViewController.get(); }
 
+    // Posted (object: the window) when a resize turns landscape to portrait or back.
+    static constexpr const char* orientationDidChangeNotification =
+        "UIDeviceOrientationDidChangeNotification";
+
     // Resizes the window (the user dragged its border): the views follow by autoresizing,
-    // and when landscape turns to portrait or back the controllers get the rotation calls.
+    // and when landscape turns to portrait or back the controllers get the rotation calls
+    // and orientationDidChangeNotification is posted.
     void resize(Size size);
     InterfaceOrientation interfaceOrientation() const { return m_orientation; }
 

@@ -1,12 +1,14 @@
 # Fails when a source file includes a header of a layer above its own: platform knows nothing
 # of the layers above it, core knows only platform, engine knows platform and, of core, only
-# the settings (core/settings); its wiring into the other stores lives in app/engine.
+# the settings (core/settings); its wiring into the other stores lives in app/engine; the
+# advert service knows neither the application nor the social components that use it.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layers platform core engine)
+set(layers platform core engine advert)
 set(above_platform core engine app history packs advert migration social)
 set(above_core engine app history packs advert migration social)
 set(above_engine app history packs advert migration social)
+set(above_advert app social)
 
 set(faults "")
 foreach(layer IN LISTS layers)

@@ -28,6 +28,9 @@ bool write(const std::filesystem::path& folder, std::string_view name, std::stri
         cairo_destroy(cairo);
         cairo_surface_mark_dirty(image->cairoSurface());
         std::string file = std::string(name) + (scale == 2 ? "@2x." : ".") + std::string(type);
+        // A name may hold a folder of the bundle ("KRAdvertService.bundle/close_norm").
+        std::error_code error;
+        std::filesystem::create_directories((folder / file).parent_path(), error);
         auto written = type == "jpg" ? image->writeJpeg(folder / file, 0.9) : image->writePng(folder / file);
         if (!written) {
             std::fprintf(stderr, "%.*s: %s\n", int(program.size()), program.data(),

@@ -173,6 +173,26 @@ struct Picture {
 
 // A mode's icon: a blue disc with a light rim and the mode's sign in white (1 a bell, 2 a
 // wave through a light phase, 3 a moon, 4 sliders, others a bolt).
+// The advert popup's close button: a dark disc with a white ring and cross, lighter pressed.
+void closeButton(cairo_t* cairo, double width, double height, bool pressed) {
+    double centre = width / 2, middle = height / 2, radius = std::min(width, height) / 2 - 2;
+    cairo_arc(cairo, centre, middle, radius, 0, 2 * M_PI);
+    double shade = pressed ? 0.45 : 0.12;
+    cairo_set_source_rgba(cairo, shade, shade, shade, 0.9);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_set_line_width(cairo, 2.5);
+    cairo_stroke(cairo);
+    double arm = radius * 0.45;
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cairo, 3);
+    cairo_move_to(cairo, centre - arm, middle - arm);
+    cairo_line_to(cairo, centre + arm, middle + arm);
+    cairo_move_to(cairo, centre + arm, middle - arm);
+    cairo_line_to(cairo, centre - arm, middle + arm);
+    cairo_stroke(cairo);
+}
+
 void modeIcon(cairo_t* cairo, double width, double height, int mode) {
     double top[3] = {0.33, 0.58, 0.88}, bottom[3] = {0.10, 0.27, 0.55};
     double cx = width / 2, cy = height / 2, r = width / 2 - 2;
@@ -456,6 +476,10 @@ int main(int argc, char** argv) {
              cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
          }},
         // A photo for the image views of the gallery: sky, sun and ground.
+        {"KRAdvertService.bundle/close_norm", "png", 30, 30,
+         [](cairo_t* cairo, double width, double height) { closeButton(cairo, width, height, false); }},
+        {"KRAdvertService.bundle/close_click", "png", 30, 30,
+         [](cairo_t* cairo, double width, double height) { closeButton(cairo, width, height, true); }},
         {"demo_photo", "jpg", 160, 120,
          [](cairo_t* cairo, double width, double height) {
              double sky[3] = {0.35, 0.60, 0.90}, horizon[3] = {0.85, 0.90, 0.97};

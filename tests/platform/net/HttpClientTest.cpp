@@ -257,6 +257,35 @@ TEST(HttpClient, FailuresSayWhatFailed) {
     EXPECT_THAT(malformed.error().message(), StartsWith("GET not a url: "));
 }
 
+TEST(HttpClient, ABodyPastItsLimitIsAnError) {
+    TestHttpServer server;
+    const std::string body = numberedBytes(4096);
+    server.route("/body",
+                 [&](const TestHttpServer::Request&) { return TestHttpServer::Reply{.body = body}; });
+    server.route("/chunked", [&](const TestHttpServer::Request&) {
+        return TestHttpServer::Reply{.body = body, .chunked = true};
+    });
+    struct Case {
+        std::string path;
+        std::uint64_t limit;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"/body", 4096, true}, {"/body", 4095, false}, {"/chunked", 4096, true}, {"/chunked", 100, false}};
+    for (const Case& entry : cases) {
+        HttpRequest request = HttpRequest::get(server.url(entry.path));
+        request.maxBodyLength = entry.limit;
+        auto response = HttpClient::send(request);
+        SCOPED_TRACE(entry.path + " " + std::to_string(entry.limit));
+        ASSERT_EQ(static_cast<bool>(response), entry.accepted);
+        if (entry.accepted)
+            EXPECT_EQ(response->body, body);
+        else
+            EXPECT_THAT(response.error().message(),
+                        HasSubstr("the body is longer than " + std::to_string(entry.limit) + " bytes"));
+    }
+}
+
 TEST(HttpClient, RefusesAnUntrustedCertificate) {
     TestHttpServer server(TestHttpServer::Security::selfSignedTls);
     server.route("/secret",

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "advert/records/KRASAlert.h"
+#include "advert/records/KRASDeviceInfo.h"
+#include "advert/records/KRASOffer.h"
+#include "advert/records/KRASPopup.h"
+#include "advert/records/KRASScreen.h"
+#include "advert/records/KRASUserInfo.h"
+#include "advert/service/AdvertRequest.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/Geometry.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace advert {
+
+class PresentableView;
+class UbiquitousKeyValueStore;
+
+// The client of the advert and messaging service: it asks the service for the current alert
+// and popup, keeps what it learned in its records and stores (Library/Caches and the user
+// defaults), and shows alerts and popups, holding them back while the program asks for quiet.
+//
+// Requests run on the service's own queue, at most two at a time; their handlers run there
+// and change the records and stores under the service's one lock. Getters hand out copies.
+// The application's two callbacks are always called on the main run loop. Showing and the
+// ignore operations are for the main thread.
+class KRAdvertService {
+public:
+    using AlertBlock = std::function<void(std::shared_ptr<KRASAlert>)>;
+    using PopupBlock = std::function<void(std::shared_ptr<KRASPopup>)>;
+    // A parsed reply (a list or a dictionary), or none.
+    using ReplyHandler = std::function<void(std::optional<foundation::Value>)>;
+    using DictionaryHandler = std::function<void(std::optional<foundation::Dictionary>)>;
+
+    // The process's service, made on first use (once, whichever thread comes first) and kept
+    // for the life of the process.
+    static KRAdvertService& advertService();
+
+    // A service on the sandbox's stores of this moment, with that ubiquitous store (none on
+    // the desktop). Reads the device record, the user record, the alert, popup and offer
+    // stores and the last block id, in that order.
+    explicit KRAdvertService(std::shared_ptr<UbiquitousKeyValueStore> ubiquitousStore = nullptr);
+    // Drops requests not started and waits for the running ones.
+    ~KRAdvertService();
+    KRAdvertService(const KRAdvertService&) = delete;
+    KRAdvertService& operator=(const KRAdvertService&) = delete;
+
+    // --- Requests -------------------------------------------------------------------------
+
+    // The service's base address (the build setting "AdvertServiceBaseURL").
+    static std::string baseUrl();
+    // base/json/?lang=..&country=..&device=..&application=..&version=..
+    std::string adUrl() const;
+    static std::optional<std::string> url(const std::optional<std::string>& address,
+                                          const AdvertParams& params);
+    void performRequestWithURL(const std::string& address, ReplyHandler handler);
+    // The check request: with the identification parameters that are pending; a list reply
+    // clears their pending flags and gives the handler its first element when that is a
+    // dictionary.
+    void checkObjectWithURL(const std::string& address, DictionaryHandler handler);
+    // The load request: the address as it is; the handler gets the first element of a list
+    // reply, or a dictionary reply itself.
+    void loadObjectWithURL(const std::string& address, DictionaryHandler handler);
+    // Takes the user id ("id_user") of a reply over into the user record.
+    void checkOnUserIdInfo(const foundation::Dictionary& reply);
+    // Blocks until no request is waiting or running (tools and tests).
+    void waitUntilAllRequestsFinished();
+
+    // The parameter sets of the requests; values from outside are escaped here.
+    AdvertParams userIdParam() const;
+    AdvertParams deviceIdParams() const;
+    AdvertParams userParams() const;
+    AdvertParams tokenParams() const;
+    static AdvertParams currentTimeParam();
+
+    // --- Records and stores ---------------------------------------------------------------
+
+    static std::filesystem::path dataDirectory();
+    static std::filesystem::path alertsDataPath();
+    static std::filesystem::path popupsDataPath();
+    static std::filesystem::path offersDataPath();
+    static std::string screenDataFilename() { return "screens.kras"; }
+
+    void readDeviceInfo();
+    void saveDeviceInfo();
+    void readUserInfo();
+    void saveUserInfo();
+    void readAlertsData();
+    void saveAlertsData();
+    void readPopupsData();
+    void savePopupsData();
+    void readOffersData();
+    void saveOffersData();
+    void readLastBlockId();
+    void saveLastBlockId();
+    // Writes the screen store into the data directory; false when nothing was written.
+    bool saveScreens(const std::optional<std::vector<std::shared_ptr<KRASScreen>>>& screens);
+
+    // Adds a run to the stored alert and popup and saves the stores that hold one.
+    void processAppLaunch();
+    void updateUserInfo(const KRASUserInfo& userInfo);
+    void updateUserWithName(std::optional<std::string> username, std::optional<std::string> firstName,
+                            std::optional<std::string> lastName, std::optional<std::string> email,
+                            std::optional<std::string> facebookEmail);
+
+    // Copies of the fields.
+    KRASDeviceInfo deviceInfo() const;
+    KRASUserInfo userInfo() const;
+    std::shared_ptr<KRASAlert> lastAlert() const;
+    std::shared_ptr<KRASPopup> lastPopup() const;
+    std::vector<std::shared_ptr<KRASOffer>> activeOffers() const;
+    std::optional<std::string> lastBlockId() const;
+    std::filesystem::path screenBasePath() const;
+    bool needsSend() const;
+
+    // --- Alerts and popups ----------------------------------------------------------------
+
+    void setOnLoadedAlertBlock(AlertBlock block);
+    void setOnLoadedPopupBlock(PopupBlock block);
+    // Asks for the current alert; ends with one call of the alert callback.
+    void checkAlerts();
+    // Asks for the current popup; calls the popup callback only when there is one to offer.
+    void checkPopups();
+    // Takes over a loaded alert (its link after the base address when appendServerURL) and
+    // offers the stored alert.
+    void checkOnAlertInfo(const foundation::Dictionary& reply, bool appendServerURL);
+    // Takes over a loaded popup and its install offer and offers the stored popup.
+    void checkOnPopupInfo(const foundation::Dictionary& reply);
+
+    // Marks the record presented, saves its store and shows its view (or holds it back).
+    void showAlert(const std::shared_ptr<KRASAlert>& alert);
+    void showPopup(const std::shared_ptr<KRASPopup>& popup);
+    void presentView(std::shared_ptr<PresentableView> view);
+    void beginIgnoringPresentEvents();
+    void stopIgnoringPresentEvents();
+    bool ignorePresentEvents() const { return m_ignorePresentEvents; }
+    std::size_t viewsToPresentCount() const { return m_viewsToPresent.size(); }
+
+    // The popups' appear style and point (forwarded to KRASPopupView).
+    static void setPopupStyle(int style, ui::Point point);
+
+private:
+    AdvertParams checkParamsLocked() const;
+    void takeOverCheckReplyLocked();
+    void saveDeviceInfoLocked();
+    void saveUserInfoLocked();
+    void saveAlertsDataLocked();
+    void savePopupsDataLocked();
+    void saveOffersDataLocked();
+    // Hands the alert (or nothing) to the alert callback on the main run loop.
+    void offerAlert(std::shared_ptr<KRASAlert> alert);
+
+    std::shared_ptr<UbiquitousKeyValueStore> m_ubiquitousStore;
+
+    // Guards every field below up to the views, and every store write.
+    mutable std::recursive_mutex m_mutex;
+    KRASDeviceInfo m_deviceInfo;
+    KRASUserInfo m_userInfo;
+    std::shared_ptr<KRASAlert> m_lastAlert;
+    std::shared_ptr<KRASPopup> m_lastPopup;
+    std::vector<std::shared_ptr<KRASOffer>> m_activeOffers;
+    std::optional<std::string> m_lastBlockId;
+    std::filesystem::path m_screenBasePath;
+    bool m_needsSend = true;
+    AlertBlock m_onLoadedAlertBlock;
+    PopupBlock m_onLoadedPopupBlock;
+
+    // Main thread only.
+    bool m_ignorePresentEvents = false;
+    std::vector<std::shared_ptr<PresentableView>> m_viewsToPresent;
+
+    // Last, so that it is gone (its running handlers ended) before the fields above.
+    foundation::OperationQueue m_queue;
+};
+
+} // namespace advert
