@@ -1,5 +1,6 @@
 #include "app/AppClasses.h"
 
+#include "advert/service/KRAdvertService.h"
 #include "app/alarm/AlarmClockViewController.h"
 #include "app/alarm/SetAlarmViewController.h"
 #include "app/alarm/skins/Arrow.h"
@@ -7,6 +8,7 @@
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/music/MusicTabHostViewController.h"
+#include "app/seams/AdvertServiceAdapter.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/CalibrateViewController.h"
@@ -31,8 +33,12 @@ namespace orvelle {
 
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
-    ControllerRegistry::registerDelegateClass("AppDelegate_iPad",
-                                              [] { return std::make_unique<AppDelegate_iPad>(); });
+    ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
+        AppServices services;
+        services.advertService =
+            std::make_shared<AdvertServiceAdapter>(advert::KRAdvertService::advertService());
+        return std::make_unique<AppDelegate_iPad>(std::move(services));
+    });
 
     ControllerRegistry::registerControllerClass("TabBarViewController",
                                                 [] { return std::make_shared<TabBarViewController>(); });

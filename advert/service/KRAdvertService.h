@@ -125,9 +125,11 @@ public:
 
     void setOnLoadedAlertBlock(AlertBlock block);
     void setOnLoadedPopupBlock(PopupBlock block);
-    // Asks for the current alert; ends with one call of the alert callback.
+    // Asks for the current alert; ends with one call of the alert callback. With no base
+    // address (the service is off) it asks nothing.
     void checkAlerts();
     // Asks for the current popup; calls the popup callback only when there is one to offer.
+    // With no base address it asks nothing.
     void checkPopups();
     // Takes over a loaded alert (its link after the base address when appendServerURL) and
     // offers the stored alert.

@@ -42,6 +42,10 @@ void KRAdvertService::setOnLoadedPopupBlock(PopupBlock block) {
 }
 
 void KRAdvertService::checkAlerts() {
+    if (baseUrl().empty()) {
+        offerAlert(nullptr); // the service is off
+        return;
+    }
     const std::string loadAddress = adUrl();
     checkObjectWithURL(
         loadAddress + "&onlyid=1", [this, loadAddress](std::optional<foundation::Dictionary> reply) {
@@ -106,6 +110,8 @@ void KRAdvertService::offerAlert(std::shared_ptr<KRASAlert> alert) {
 }
 
 void KRAdvertService::checkPopups() {
+    if (baseUrl().empty())
+        return; // the service is off
     const std::string loadAddress = *url(adUrl() + "&ad_type=5", currentTimeParam());
     checkObjectWithURL(
         loadAddress + "&onlyid=1", [this, loadAddress](std::optional<foundation::Dictionary> reply) {

@@ -1,5 +1,6 @@
 #include "platform/device/UrlOpener.h"
 
+#include "platform/device/RecordingUrlOpener.h"
 #include "platform/device/XdgUrlOpener.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UrlSyntax.h"
@@ -41,6 +42,17 @@ UrlOpener& UrlOpener::shared() {
 
 void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener) {
     sharedSlot() = std::move(opener);
+}
+
+std::shared_ptr<UrlOpener> UrlOpener::named(std::string_view name,
+                                            std::function<void(const std::string& url)> onRecord) {
+    if (name == "xdg")
+        return std::make_shared<XdgUrlOpener>();
+    if (name == "record")
+        return std::make_shared<RecordingUrlOpener>(std::move(onRecord));
+    if (name == "fail")
+        return std::make_shared<FailingUrlOpener>();
+    return nullptr;
 }
 
 } // namespace device

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace device {
 
@@ -23,6 +25,12 @@ public:
     // Replaces the process's opener (tests set a recording one); nullptr restores the
     // desktop's.
     static void setShared(std::shared_ptr<UrlOpener> opener);
+
+    // An opener by its name, for the programs' --opener option: "xdg" (the desktop's),
+    // "record" (opens nothing, answers yes, and tells each accepted URL to onRecord) and
+    // "fail" (opens nothing, answers no); nullptr for another name.
+    static std::shared_ptr<UrlOpener> named(std::string_view name,
+                                            std::function<void(const std::string& url)> onRecord = {});
 
 protected:
     // Starts the program for an accepted url.

@@ -131,6 +131,16 @@ TEST_F(KRAdvertServiceAlerts, FailuresOfferNothingAndKeepTheStoredAlert) {
     }
 }
 
+TEST_F(KRAdvertServiceAlerts, WithoutABaseAddressNothingIsAsked) {
+    testing_support::ScopedEnvironment off;
+    off.set("ORVELLE_CONFIG_AdvertServiceBaseURL", std::string());
+    KRAdvertService service;
+    EXPECT_EQ(checkAlerts(service), nullptr);
+    service.checkPopups();
+    service.waitUntilAllRequestsFinished();
+    EXPECT_TRUE(fake.server.requests().empty());
+}
+
 TEST_F(KRAdvertServiceAlerts, ALinkGoesAfterTheBaseAddressOnlyFromTheCheck) {
     KRAdvertService service;
     const foundation::Dictionary reply{{"id_ad", "1"}, {"yesbuttonlink", "/go?x=1"}};

@@ -103,3 +103,19 @@ TEST(UrlOpenerTest, AMissingXdgOpenIsAFailure) {
     device::XdgUrlOpener opener;
     EXPECT_FALSE(opener.open("https://example.org/"));
 }
+
+TEST(UrlOpenerTest, BackendsByName) {
+    std::vector<std::string> told;
+    auto recording = device::UrlOpener::named("record", [&](const std::string& url) { told.push_back(url); });
+    ASSERT_TRUE(recording);
+    EXPECT_TRUE(recording->open("https://example.org/a"));
+    EXPECT_FALSE(recording->open("file:///etc/passwd"));
+    EXPECT_EQ(told, std::vector<std::string>{"https://example.org/a"});
+
+    auto failing = device::UrlOpener::named("fail");
+    ASSERT_TRUE(failing);
+    EXPECT_FALSE(failing->open("https://example.org/a"));
+
+    EXPECT_TRUE(device::UrlOpener::named("xdg"));
+    EXPECT_EQ(device::UrlOpener::named("browser"), nullptr);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvelle {
+
+// The command line of orvelle-advert (see usage()).
+struct AdvertToolOptions {
+    std::filesystem::path home;
+    // KEY=VALUE settings of the build, in order.
+    std::vector<std::pair<std::string, std::string>> config;
+    std::string opener = "xdg";
+    std::vector<std::string> commands;
+
+    static foundation::Result<AdvertToolOptions> parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};
+
+} // namespace orvelle
