@@ -1,16 +1,21 @@
 #include "advert/views/KRASPopupSimpleView.h"
 
 #include "advert/views/KRASPopupSimpleViewDelegate.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/web/WebView.h"
+
+#include <filesystem>
 
 namespace advert {
 
 KRASPopupSimpleView::KRASPopupSimpleView(KRASPopupSimpleViewDelegate* delegate)
-    : m_delegate(delegate), m_webView(std::make_shared<ui::View>()),
+    : m_delegate(delegate), m_webView(std::make_shared<ui::WebView>()),
       m_activityView(
           std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge)),
       m_closeButton(std::make_shared<ui::Button>()) {
@@ -20,6 +25,8 @@ KRASPopupSimpleView::KRASPopupSimpleView(KRASPopupSimpleViewDelegate* delegate)
     m_closeButton->addAction(
         ui::TouchUpInside, [this](auto&&...) { closeTap(); }, "closeTap");
     m_webView->setFrame(frame());
+    m_webView->setDelegate(this);
+    m_webView->scrollView().setScrollEnabled(false);
     m_activityView->setHidden(true);
     m_activityView->setHidesWhenStopped(true);
     m_activityView->setTransform(ui::AffineTransform::scale(2, 2));
@@ -28,7 +35,9 @@ KRASPopupSimpleView::KRASPopupSimpleView(KRASPopupSimpleViewDelegate* delegate)
     addSubview(m_webView);
 }
 
-KRASPopupSimpleView::~KRASPopupSimpleView() = default;
+KRASPopupSimpleView::~KRASPopupSimpleView() {
+    m_webView->setDelegate(nullptr);
+}
 
 void KRASPopupSimpleView::layoutSubviews() {
     m_webView->setFrame(bounds());
@@ -45,31 +54,56 @@ void KRASPopupSimpleView::layoutSubviews() {
 void KRASPopupSimpleView::load(const std::string& html) {
     m_isLoaded = false;
     m_activityView->startAnimating();
-    m_html = html;
+    m_webView->loadHTMLString(html, {});
 }
 
-void KRASPopupSimpleView::loadPath(const std::string&) {
+void KRASPopupSimpleView::loadPath(const std::string& path) {
     m_isLoaded = false;
     m_activityView->startAnimating();
+    std::filesystem::path file(path);
+    m_webView->loadFile(file, file.parent_path());
 }
 
 void KRASPopupSimpleView::closeEnabled(bool enabled) {
     m_closeButton->setHidden(!enabled);
 }
 
-void KRASPopupSimpleView::updateWebOrientation(bool) {}
+void KRASPopupSimpleView::updateWebOrientation(bool landscape) {
+    m_webView->stringByEvaluatingJavaScriptFromString(landscape
+                                                          ? "document.body.setAttribute('orientation', 90);"
+                                                          : "document.body.removeAttribute('orientation');");
+}
+
+void KRASPopupSimpleView::disableSelection() {
+    m_webView->stringByEvaluatingJavaScriptFromString(
+        "document.body.style.webkitTouchCallout='none'; document.body.style.KhtmlUserSelect='none'");
+}
 
 void KRASPopupSimpleView::closeTap() {
     if (m_delegate && m_delegate->answersHandleClose())
         m_delegate->handleClose();
 }
 
-void KRASPopupSimpleView::webViewDidFinishLoad() {
-    m_isLoaded = true;
-    m_activityView->stopAnimating();
+bool KRASPopupSimpleView::webViewShouldStartLoad(ui::WebView&, const ui::WebRequest& request) {
+    if (request.navigationType != ui::WebNavigationType::LinkClicked || !m_delegate ||
+        !m_delegate->answersHandleURL())
+        return true;
+    m_delegate->handleURL(request.url);
+    return false;
 }
 
-void KRASPopupSimpleView::webViewDidFailLoad() {
+void KRASPopupSimpleView::webViewDidFinishLoad(ui::WebView&) {
+    m_isLoaded = true;
+    m_activityView->stopAnimating();
+    // Once the page is in place, on the next turn as the page's own handlers would.
+    std::weak_ptr<ui::View> weak = shared_from_this();
+    foundation::RunLoop::main().post([weak] {
+        if (auto view = std::static_pointer_cast<KRASPopupSimpleView>(weak.lock()))
+            view->disableSelection();
+    });
+}
+
+void KRASPopupSimpleView::webViewDidFailLoad(ui::WebView&, const foundation::Error&) {
     m_activityView->stopAnimating();
 }
 

@@ -5,7 +5,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/web/WebView.h"
 #include "tests/support/SimulatedTime.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,7 @@ TEST_F(KRASPopupViewTest, ShowsDimmedOverTheWholeWindowWithTheContentUprightInTh
 
 TEST_F(KRASPopupViewTest, FollowsTheWindowWhenItTurns) {
     auto view = KRASPopupView::popupViewWithPopup(popupWithPage("<p>page</p>"));
+    EXPECT_EQ(view->advertSimpleView().webView().bodyOrientation(), std::nullopt);
     view->show();
     driver.finishAnimations();
     EXPECT_EQ(view->orientation(), InterfaceOrientation::LandscapeRight);
@@ -91,6 +94,11 @@ TEST_F(KRASPopupViewTest, FollowsTheWindowWhenItTurns) {
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 768, 1024}));
     EXPECT_EQ(view->advertSimpleView().frame(), (ui::Rect{114, 202, 540, 620}));
     EXPECT_TRUE(view->advertSimpleView().transform().isIdentity());
+    EXPECT_EQ(view->advertSimpleView().webView().bodyOrientation(), std::nullopt);
+    window.resize({1024, 768});
+    driver.finishAnimations();
+    EXPECT_EQ(view->advertSimpleView().webView().bodyOrientation(), "90");
+    EXPECT_EQ(view->advertSimpleView().frame(), (ui::Rect{242, 74, 540, 620}));
     view->close();
     driver.finishAnimations();
     EXPECT_EQ(view->superview(), nullptr);

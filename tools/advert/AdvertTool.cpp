@@ -88,8 +88,8 @@ foundation::Dictionary records(const advert::KRAdvertService& service) {
     for (const auto& offer : service.activeOffers())
         offers.push_back(recordValue(offer));
     auto blockId = service.lastBlockId();
-    return {{"device", recordValue(service.deviceInfo())},
-            {"user", recordValue(service.userInfo())},
+    return {{"device", recordCopyValue(service.deviceInfo())},
+            {"user", recordCopyValue(service.userInfo())},
             {"alert", recordValue(service.lastAlert())},
             {"popup", recordValue(service.lastPopup())},
             {"offers", offers},

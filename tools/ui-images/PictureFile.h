@@ -17,8 +17,8 @@ void roundedRectangle(cairo_t* cairo, double x, double y, double width, double h
 using Painter = std::function<void(cairo_t*, double width, double height)>;
 
 // Draws paint at each scale into folder as "<name>.<type>" (scale 1) and "<name>@2x.<type>"
-// (scale 2), making the folders a name holds; type is "png" or "jpg". On failure tells why on the standard error stream,
-// after program, and answers false.
+// (scale 2), making the folders a name holds; type is "png" or "jpg". On failure tells why on the standard
+// error stream, after program, and answers false.
 bool write(const std::filesystem::path& folder, std::string_view name, std::string_view type, double width,
            double height, const Painter& paint, std::initializer_list<int> scales, std::string_view program);
 

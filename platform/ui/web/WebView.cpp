@@ -3,11 +3,13 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UrlSyntax.h"
 #include "platform/ui/InterfaceAttributes.h"
 #include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/web/WebAddress.h"
+#include "platform/ui/web/WebBodyAttribute.h"
 #include "platform/ui/web/WebContentView.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebLinkRoute.h"
@@ -20,6 +22,11 @@ namespace ui {
 namespace {
 
 constexpr std::size_t maximumPageSize = 8 << 20;
+
+constexpr std::string_view disableSelectionStatement =
+    "document.body.style.webkitTouchCallout='none'; document.body.style.KhtmlUserSelect='none'";
+constexpr std::string_view setOrientationStatement = "document.body.setAttribute('orientation', 90);";
+constexpr std::string_view removeOrientationStatement = "document.body.removeAttribute('orientation');";
 
 std::filesystem::path absoluteForm(const std::filesystem::path& path) {
     if (path.empty())
@@ -79,9 +86,42 @@ void WebView::loadHTMLString(std::string_view html, const std::filesystem::path&
     m_baseFolder = base;
     if (m_delegate)
         m_delegate->webViewDidStartLoad(*this);
-    show(std::make_unique<web::WebDocument>(html, address, m_baseFolder));
+    m_html = std::string(html);
+    show(makeDocument(address));
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);
+}
+
+std::unique_ptr<web::WebDocument> WebView::makeDocument(const std::string& address) const {
+    if (!m_bodyOrientation)
+        return std::make_unique<web::WebDocument>(m_html, address, m_baseFolder);
+    return std::make_unique<web::WebDocument>(
+        web::withBodyAttribute(m_html, "orientation", *m_bodyOrientation), address, m_baseFolder);
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view statement) {
+    std::string_view trimmed = foundation::trimWhitespace(statement);
+    if (trimmed == disableSelectionStatement) {
+        m_selectionEnabled = false;
+    } else if (trimmed == setOrientationStatement || trimmed == removeOrientationStatement) {
+        std::optional<std::string> orientation;
+        if (trimmed == setOrientationStatement)
+            orientation = "90";
+        if (orientation == m_bodyOrientation)
+            return {};
+        m_bodyOrientation = orientation;
+        if (m_document) {
+            Point offset = m_scrollView->contentOffset();
+            show(makeDocument(m_document->pageAddress()));
+            layoutIfNeeded();
+            m_scrollView->setContentOffset(
+                {0, std::clamp(offset.y, 0.0, m_scrollView->maximumContentOffset().y)});
+        }
+    } else {
+        foundation::logf("web view: a script of {} bytes was not run (scripts are not run)",
+                         statement.size());
+    }
+    return {};
 }
 
 void WebView::loadFile(const std::filesystem::path& file, const std::filesystem::path& baseFolder) {
@@ -109,8 +149,8 @@ void WebView::showFile(const std::filesystem::path& file, const std::string& add
                                            text.error().withContext("load " + file.filename().string()));
         return;
     }
-    std::string html(text->begin(), text->end());
-    show(std::make_unique<web::WebDocument>(html, address, m_baseFolder));
+    m_html = std::string(text->begin(), text->end());
+    show(makeDocument(address));
     scrollToFragment(fragment);
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);

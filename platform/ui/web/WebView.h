@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,20 @@ public:
     WebViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
 
+    // Carries out one of the few statements the view knows natively, since it runs no
+    // scripts: switching long-press callouts and text selection off
+    // ("document.body.style.webkitTouchCallout='none'; document.body.style.KhtmlUserSelect='none'"),
+    // and setting or removing the body's attribute "orientation" for the page's style sheet
+    // ("document.body.setAttribute('orientation', 90);",
+    // "document.body.removeAttribute('orientation');"), which shows the page again. Any other
+    // statement is logged and ignored. Gives "": there is no script result.
+    std::string stringByEvaluatingJavaScriptFromString(std::string_view statement);
+    // Whether the page's text may be selected and long presses show callouts; the view offers
+    // neither yet, so this only records what the page asked for.
+    bool isSelectionEnabled() const { return m_selectionEnabled; }
+    // The body's attribute "orientation" as set by a statement, or none.
+    const std::optional<std::string>& bodyOrientation() const { return m_bodyOrientation; }
+
     // The scroll view the page lies in (scrolling can be turned off there).
     ScrollView& scrollView() const { return *m_scrollView; }
     bool isOpaque() const { return m_opaque; }
@@ -78,6 +93,8 @@ private:
     // Reads and shows a page file of the base folder, then scrolls to fragment.
     void showFile(const std::filesystem::path& file, const std::string& address, std::string_view fragment);
     void show(std::unique_ptr<web::WebDocument> document);
+    // A document of m_html at address, with the body attributes statements set.
+    std::unique_ptr<web::WebDocument> makeDocument(const std::string& address) const;
     void scrollToFragment(std::string_view fragment);
 
     std::shared_ptr<ScrollView> m_scrollView;
@@ -86,6 +103,10 @@ private:
     std::filesystem::path m_baseFolder;
     WebViewDelegate* m_delegate = nullptr;
     bool m_opaque = true;
+    bool m_selectionEnabled = true;
+    std::optional<std::string> m_bodyOrientation;
+    // The text of the page shown, for showing it again with other body attributes.
+    std::string m_html;
     double m_laidOutHeight = -1;
 };
 

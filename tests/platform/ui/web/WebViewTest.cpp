@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebView.h"
 
 #include "platform/device/RecordingUrlOpener.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceLoader.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/ViewMap.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/web/WebAddress.h"
+#include "platform/ui/web/WebBodyAttribute.h"
 #include "platform/ui/web/WebViewDelegate.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SimulatedTime.h"
@@ -333,4 +335,52 @@ TEST_F(WebViewTest, AListsMarkerSitsOnTheBaselineOfItsItemInATallLine) {
     ASSERT_GT(marker, 0);
     ASSERT_GT(item, 0);
     EXPECT_NEAR(marker, item, 1);
+}
+
+TEST_F(WebViewTest, TheKnownStatementsAreCarriedOutAndOthersIgnored) {
+    load(R"html(<html><head><style>
+body { margin: 0; background: #ff0000 }
+body[orientation="90"] { background: #0000ff }
+</style></head><body><div style="height:50px"></div></body></html>)html");
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(1, 0, 0)));
+
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.setAttribute('orientation', 90);"),
+              "");
+    window.layoutIfNeeded();
+    EXPECT_EQ(web->bodyOrientation(), "90");
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(0, 0, 1)));
+    web->stringByEvaluatingJavaScriptFromString("document.body.removeAttribute('orientation');");
+    window.layoutIfNeeded();
+    EXPECT_EQ(web->bodyOrientation(), std::nullopt);
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(1, 0, 0)));
+
+    EXPECT_TRUE(web->isSelectionEnabled());
+    web->stringByEvaluatingJavaScriptFromString(
+        "document.body.style.webkitTouchCallout='none'; document.body.style.KhtmlUserSelect='none'");
+    EXPECT_FALSE(web->isSelectionEnabled());
+
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    web->stringByEvaluatingJavaScriptFromString("document.body.setAttribute('orientation', 180);");
+    web->stringByEvaluatingJavaScriptFromString("location.href='file:///etc/passwd'");
+    EXPECT_EQ(web->bodyOrientation(), std::nullopt);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "web view: a script of 47 bytes was not run (scripts are not run)");
+}
+
+TEST(WebBodyAttribute, SetsTheAttributeOnTheBodyTag) {
+    struct Case {
+        std::string html;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"<html><body><p>x</p></body></html>", "<html><body orientation=\"90\"><p>x</p></body></html>"},
+        {"<BODY class=\"a\">x", "<BODY orientation=\"90\" class=\"a\">x"},
+        {"<!-- <body> --><body>x", "<!-- <body> --><body orientation=\"90\">x"},
+        {"<bodyguard>x</bodyguard><body>", "<bodyguard>x</bodyguard><body orientation=\"90\">"},
+        {"<p>no body</p>", "<body orientation=\"90\"><p>no body</p>"},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(ui::web::withBodyAttribute(entry.html, "orientation", "90"), entry.result) << entry.html;
+    EXPECT_EQ(ui::web::withBodyAttribute("<body>", "a", "\"><script>"), "<body a=\"&quot;>&lt;script>\">");
 }
