@@ -8,6 +8,7 @@
 #include "platform/device/InstanceClient.h"
 #include "platform/device/InstanceServer.h"
 #include "platform/device/InstanceSocketPath.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ViewMapWriter.h"
 #include "platform/ui/sdl/WindowBackends.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -87,6 +89,12 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
     }
     if (options.networkGiven)
         net::Reachability::force(options.network);
+    if (options.opener) {
+        device::UrlOpener::setShared(device::UrlOpener::named(*options.opener, [](const std::string& url) {
+            std::printf("opened %s\n", url.c_str());
+            std::fflush(stdout);
+        }));
+    }
     return {};
 }
 

@@ -36,7 +36,8 @@ foundation::Error bad(const std::string& message) {
 std::string ProgramOptions::usage() {
     return "usage: orvelle [--home DIR] [--accelerometer iio|replay:FILE.csv|none]\n"
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
-           "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE] [URL]\n"
+           "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
+           "               [--opener xdg|record|fail] [URL]\n"
            "       orvelle [--home DIR] URL | --push FILE.json | --advance SECONDS\n"
            "                 (to the orvelle that runs for that home)\n";
 }
@@ -95,6 +96,13 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
                  return bad("--clock takes \"simulated:YYYY-MM-DD HH:MM:SS\" (local time), not \"" + value +
                             "\"");
              options.simulatedStart = *start;
+             return {};
+         }},
+        {"--opener",
+         [&](const std::string& value) -> foundation::Result<void> {
+             if (value != "xdg" && value != "record" && value != "fail")
+                 return bad("--opener takes xdg, record or fail, not \"" + value + "\"");
+             options.opener = value;
              return {};
          }},
         {"--advance",

@@ -21,6 +21,9 @@ struct ProgramOptions {
     bool networkGiven = false;            // --network was given (auto included)
     std::optional<double> simulatedStart; // absolute time the simulated clock starts at
     std::optional<std::filesystem::path> viewMap;
+    // The URL opener: "xdg" (the desktop's), "record" (each URL as a line "opened URL" on
+    // standard output, opening nothing) or "fail" (opens nothing, answers no).
+    std::optional<std::string> opener;
     // What is handed to a running program (a URL also opens at a first start).
     std::optional<std::string> url;
     std::optional<std::filesystem::path> push;

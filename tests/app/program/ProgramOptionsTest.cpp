@@ -11,7 +11,7 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     auto options =
         ProgramOptions::parse({"--home", "/tmp/h", "--accelerometer", "replay:night.csv", "--microphone",
                                "file:room.wav", "--network=off", "--clock", "simulated:2024-05-06 23:00:00",
-                               "--view-map", "map.json", "https://example.org/?a=1"});
+                               "--view-map", "map.json", "--opener", "record", "https://example.org/?a=1"});
     ASSERT_TRUE(options) << options.error().message();
     EXPECT_EQ(options->home, "/tmp/h");
     EXPECT_EQ(options->accelerometer, "replay");
@@ -22,13 +22,15 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->network, false);
     EXPECT_EQ(options->simulatedStart, orvelle::parseLocalDate("2024-05-06 23:00:00"));
     EXPECT_EQ(options->viewMap, "map.json");
+    EXPECT_EQ(options->opener, "record");
     EXPECT_EQ(options->url, "https://example.org/?a=1");
 
     // Left out, an option leaves the choice to the environment.
     auto none = ProgramOptions::parse({});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->home || none->accelerometer || none->microphone || none->networkGiven ||
-                 none->simulatedStart || none->viewMap || none->url || none->push || none->advance);
+                 none->simulatedStart || none->viewMap || none->opener || none->url || none->push ||
+                 none->advance);
     auto automatic = ProgramOptions::parse({"--network", "auto"});
     ASSERT_TRUE(automatic);
     EXPECT_TRUE(automatic->networkGiven);
@@ -61,6 +63,7 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--advance", "10s"}, "--advance takes seconds from 0 to a year, not \"10s\""},
         {{"--advance", "nan"}, "--advance takes seconds from 0 to a year, not \"nan\""},
         {{"--advance", "1e9"}, "--advance takes seconds from 0 to a year, not \"1e9\""},
+        {{"--opener", "sh"}, "--opener takes xdg, record or fail, not \"sh\""},
         {{"https://a/", "https://b/"}, "one URL at a time"},
         {{"https://a/", "--push", "p.json"}, "a URL, --push and --advance go one at a time"},
         {{"--push", "p.json", "--advance", "1"}, "a URL, --push and --advance go one at a time"},
