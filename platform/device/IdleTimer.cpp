@@ -2,6 +2,7 @@
 
 #include "platform/device/BusCall.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <SDL.h>
@@ -62,6 +63,7 @@ void IdleTimer::setIdleTimerDisabled(bool disabled) {
 }
 
 void IdleTimer::update(std::optional<bool> disabled, int holdChange) {
+    foundation::Dictionary userInfo;
     {
         std::lock_guard lock(m_mutex);
         bool before = m_disabled || m_holds > 0;
@@ -74,8 +76,11 @@ void IdleTimer::update(std::optional<bool> disabled, int holdChange) {
             takeInhibitor();
         else
             releaseInhibitor();
+        userInfo = {{userInfoDisabledKey, after}, {userInfoHoldsKey, m_holds}};
     }
     applyToDisplay();
+    foundation::NotificationCenter::defaultCenter().post(idleTimerChangedNotification, this,
+                                                         std::move(userInfo));
 }
 
 bool IdleTimer::isIdleTimerDisabled() const {

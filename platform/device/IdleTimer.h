@@ -10,9 +10,16 @@ namespace device {
 // screen saver (through SDL, once a window's video is up) and takes an idle and sleep
 // inhibitor from systemd-logind over the system bus; enabling it again lets both go. Where
 // there is no system bus or no logind (containers, CI) that is logged once and the state is
-// kept all the same. Safe from any thread; the screen saver is switched on the main run loop.
+// kept all the same. Each time it becomes disabled or enabled, idleTimerChangedNotification
+// (object: the timer) is posted on the thread that changed it. Safe from any thread; the
+// screen saver is switched on the main run loop.
 class IdleTimer {
 public:
+    static constexpr const char* idleTimerChangedNotification = "IdleTimerChangedNotification";
+    // The notification's user info: "disabled" (bool) and "holds" (integer).
+    static constexpr const char* userInfoDisabledKey = "disabled";
+    static constexpr const char* userInfoHoldsKey = "holds";
+
     // What the layer did, for tests and diagnostics.
     struct State {
         bool idleTimerDisabled = false;
