@@ -3,6 +3,9 @@
 #include "core/config/BuildSettings.h"
 #include "core/sound/SoundItem.h"
 #include "packs/catalogue/CatalogueReply.h"
+#include "packs/catalogue/PackSoundCatalog.h"
+#include "packs/items/BonusItem.h"
+#include "packs/items/InappItem.h"
 #include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -68,6 +71,8 @@ NWPurchasesManager& NWPurchasesManager::manager() {
 
 NWPurchasesManager::NWPurchasesManager(CatalogueSources sources) : KRPurchasesManager(std::move(sources)) {}
 
+NWPurchasesManager::~NWPurchasesManager() = default;
+
 void NWPurchasesManager::updateProductsInfo() {
     KRPurchasesManager::updateProductsInfo();
     if (sources().serverUrl.empty())
@@ -100,6 +105,7 @@ void NWPurchasesManager::readPacketsInfo() {
     }
     m_productAdditionalInfoByIdMap = entriesById((*locale)[NWPurchasesManagerProductsKey]);
     m_bonusAdditionalInfoByIdMap = entriesById((*locale)[NWPurchasesManagerBonusItemsKey]);
+    m_bonusItems.reset(); // made again from the new entries on next use
     const Value& packets = (*locale)[NWPurchasesManagerPacketsKey];
     m_packets = packets.array() ? std::optional(*packets.array()) : std::nullopt;
 }

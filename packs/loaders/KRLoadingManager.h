@@ -46,6 +46,8 @@ public:
     std::shared_ptr<KRItemLoader> addLoaderWithName(std::string name, std::filesystem::path localPath,
                                                     std::string serverPath, bool startImmediately);
     std::shared_ptr<KRItemLoader> loaderWithName(std::string_view name) const;
+    // How many loaders it keeps (running or waiting).
+    std::size_t loaderCount() const { return m_loaderByName.size(); }
     // Cancels and forgets the loader; an empty or unknown name is ignored.
     void removeLoaderWithName(std::string_view name);
 

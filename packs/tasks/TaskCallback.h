@@ -20,6 +20,17 @@ public:
     // Keeps target alive and calls operation with the result on the main run loop; drops
     // the previous target and the plain callback.
     void setTarget(std::shared_ptr<void> target, Operation operation);
+    // Calls operation(target, result) on the main run loop when the target still lives then;
+    // the target is not kept alive.
+    template <class T>
+    void setWeakTarget(std::weak_ptr<T> target, std::function<void(T&, const foundation::Value&)> operation) {
+        setTarget(
+            std::make_shared<bool>(true),
+            [target = std::move(target), operation = std::move(operation)](const foundation::Value& result) {
+                if (auto alive = target.lock())
+                    operation(*alive, result);
+            });
+    }
     // Calls function(userData, result) on the worker.
     void setCallback(PlainCallback function, void* userData);
     // Gives other the same callback, in whichever way it is set here.

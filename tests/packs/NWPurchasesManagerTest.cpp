@@ -1,5 +1,8 @@
 #include "packs/catalogue/NWPurchasesManager.h"
 
+#include "core/sound/SoundPackCatalog.h"
+#include "packs/items/InappItem.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -238,6 +241,40 @@ TEST_F(NWPurchasesManagerTest, ServerDataNeverBecomesAPathOutsideItsFolder) {
     ASSERT_TRUE(stored);
     EXPECT_THAT(logged, testing::Contains(HasSubstr("dropped the null")));
     EXPECT_THAT(logged, testing::Contains(HasSubstr("../../evil.ogg")));
+}
+
+TEST_F(NWPurchasesManagerTest, MakesItemsForEnabledProductsAndReadsValuesOfTheWrongTypeAsAbsent) {
+    productsBody = productsReply(1, R"({"id": "rain", "enabled": true}, {"id": "bare", "enabled": true},
+                                      {"id": "off", "enabled": false})");
+    packetsBody = R"({"status": 200, "locales": {"en": {"products": [
+        {"id": "rain", "name": 5, "type": ["bank"], "bank-type": "regular", "tracks": "rain.ogg",
+         "archive-link": 7, "features-list": {"title": "x"}},
+        {"id": "off", "name": "Off", "type": "bank"}]}}})";
+    NWPurchasesManager manager(sources());
+    refresh(manager);
+    std::vector<std::string> ids;
+    for (const auto& item : manager.inappItems())
+        ids.push_back(item->productId());
+    EXPECT_THAT(ids, ElementsAre("bare", "rain"));
+    auto rain = manager.inappItemWithProductId("rain");
+    ASSERT_TRUE(rain);
+    EXPECT_EQ(rain->name(), "");
+    EXPECT_EQ(rain->type(), packs::InappItem::typeUnknown);
+    EXPECT_EQ(rain->bankType(), packs::InappItem::bankTypeRegular);
+    EXPECT_TRUE(rain->tracks().empty());
+    EXPECT_TRUE(rain->features().empty());
+    EXPECT_EQ(rain->archiveLink(), "");
+    // Without pack details the item still exists, of no kind, and never shows installed.
+    auto bare = manager.inappItemWithProductId("bare");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->type(), packs::InappItem::typeUnknown);
+    EXPECT_EQ(bare->state(), packs::InappItem::stateReady);
+    EXPECT_FALSE(manager.inappItemWithProductId("off"));
+    // The sound list sees the same items, none of them with content.
+    auto packsSeen = manager.soundCatalog().inappItems();
+    ASSERT_EQ(packsSeen.size(), 2u);
+    EXPECT_FALSE(packsSeen[1].haveContentData);
+    EXPECT_EQ(packsSeen[1].contentFolder, foundation::Sandbox::cachesPath() / ".inappcontent" / "rain");
 }
 
 TEST_F(NWPurchasesManagerTest, KeepsLocalValuesPerProduct) {
