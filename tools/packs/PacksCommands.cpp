@@ -9,6 +9,10 @@ int runPacksCommand(std::span<const std::string> arguments, std::ostream& out, s
         PacksCommand{"download", "download --home DIR [--timeout S] URL DEST", runDownloadCommand},
         PacksCommand{"unzip", "unzip ARCHIVE DIR", runUnzipCommand},
         PacksCommand{"catalogue", "catalogue --home DIR --server URL", runCatalogueCommand},
+        PacksCommand{"buy", "buy --home DIR --server URL [--offline] ID...", runBuyCommand},
+        PacksCommand{"bonus", "bonus --home DIR --server URL [--offline] REASON", runBonusCommand},
+        PacksCommand{"sounds", "sounds --home DIR", runSoundsCommand},
+        PacksCommand{"demo", "demo", runDemoCommand},
     };
     if (!arguments.empty())
         for (const PacksCommand& command : commands)

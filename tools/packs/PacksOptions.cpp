@@ -5,12 +5,17 @@
 namespace orvelle {
 
 std::optional<PacksOptions> PacksOptions::parse(std::span<const std::string> arguments,
-                                                const std::vector<std::string>& known, std::string& error) {
+                                                const std::vector<std::string>& known, std::string& error,
+                                                const std::vector<std::string>& knownFlags) {
     PacksOptions parsed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         if (!word.starts_with("--")) {
             parsed.positional.push_back(word);
+            continue;
+        }
+        if (std::find(knownFlags.begin(), knownFlags.end(), word) != knownFlags.end()) {
+            parsed.flags.insert(word);
             continue;
         }
         if (std::find(known.begin(), known.end(), word) == known.end()) {

@@ -1,6 +1,7 @@
 #include "tools/packs/PacksCommand.h"
 
 #include "platform/foundation/Json.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ContentServerProcess.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -188,4 +190,81 @@ TEST(PacksCommand, CatalogueListsTheContentServersExtraPack) {
     Outcome unpacked = run({"unzip", destination.string(), (home.path() / "extra").string()});
     EXPECT_EQ(unpacked.status, 0) << unpacked.err;
     EXPECT_TRUE(fs::exists(home.path() / "extra" / "extra-1.ogg"));
+}
+
+namespace {
+
+// The sounds of a result as "<kind> <file name> <type>", sorted.
+std::vector<std::string> soundsOf(const Value& result) {
+    std::vector<std::string> found;
+    if (const foundation::Array* sounds = result["sounds"].array())
+        for (const Value& sound : *sounds)
+            found.push_back(sound["kind"].stringValue() + " " + sound["fileName"].stringValue() + " " +
+                            sound["type"].stringValue());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+TEST(PacksCommand, BuyInstallsPacksThatASoundsRunInAFreshProcessFinds) {
+    testing_support::TemporaryHome home;
+    testing_support::ContentServerProcess server;
+    const std::string ocean = "org.orvelle.alarm.pack.ocean";
+    const std::string mode = "org.orvelle.alarm.mode.4";
+    Outcome bought = run({"buy", "--home", home.path().string(), "--server", server.url(), ocean, mode});
+    ASSERT_EQ(bought.status, 0) << bought.err;
+    ASSERT_NE(bought.json["items"].array(), nullptr);
+    const foundation::Array& items = *bought.json["items"].array();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["id"].stringValue(), ocean);
+    EXPECT_EQ(items[0]["state"].intValue(), 4);
+    EXPECT_EQ(foundation::Json::serialize(items[0]["files"]).value_or(""),
+              R"(["extras/notes/about.txt","ocean-1.ogg","ocean-2.ogg","ocean-3.ogg"])");
+    EXPECT_EQ(items[1]["state"].intValue(), 4);
+    EXPECT_EQ(bought.json["changes"][mode].intValue(), 1);
+    EXPECT_EQ(bought.json["available"][ocean].intValue(), 2);
+    EXPECT_EQ(foundation::Json::serialize(bought.json["idleTimer"]).value_or(""),
+              R"(["disabled","enabled"])");
+    EXPECT_EQ(foundation::Json::serialize(bought.json["alerts"]).value_or(""), "[]");
+    const std::vector<std::string> expected = {"inapp ocean-1.ogg lull", "inapp ocean-2.ogg lull",
+                                               "inapp ocean-3.ogg lull"};
+    EXPECT_EQ(soundsOf(bought.json), expected);
+
+    // Another process, offline, finds the same sounds from what was stored and installed.
+    auto process =
+        testing_support::ChildProcess::start({ORVELLE_PACKS_TOOL, "sounds", "--home", home.path().string()});
+    ASSERT_TRUE(process);
+    auto line = process->readLine(60);
+    ASSERT_TRUE(line);
+    auto fresh = foundation::Json::parse(*line);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(soundsOf(*fresh), expected);
+    EXPECT_EQ(process->wait(), 0);
+
+    Outcome unknown = run({"buy", "--home", home.path().string(), "--server", server.url(), "no.such.pack"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_THAT(unknown.err, HasSubstr("no item no.such.pack"));
+}
+
+TEST(PacksCommand, BonusReportsTheBonusItemsStatesAndOfflineNothingDownloads) {
+    testing_support::TemporaryHome home;
+    testing_support::ContentServerProcess server;
+    Outcome bonus = run({"bonus", "--home", home.path().string(), "--server", server.url(), "FACEBOOK"});
+    ASSERT_EQ(bonus.status, 0) << bonus.err;
+    EXPECT_EQ(foundation::Json::serialize(bonus.json["states"]).value_or(""), "[1,2,3,4]");
+    ASSERT_NE(bonus.json["items"].array(), nullptr);
+    EXPECT_EQ((*bonus.json["items"].array())[0]["id"].stringValue(), "org.orvelle.alarm.relaxpack_1");
+    EXPECT_EQ(soundsOf(bonus.json), std::vector<std::string>{"bonus bonus-1.ogg none"});
+    ASSERT_NE(bonus.json["alerts"].array(), nullptr);
+    EXPECT_EQ(bonus.json["alerts"].array()->size(), 1u);
+
+    Outcome offline = run({"buy", "--home", home.path().string(), "--server", server.url(), "--offline",
+                           "org.orvelle.alarm.pack.birds"});
+    ASSERT_EQ(offline.status, 0) << offline.err;
+    ASSERT_NE(offline.json["items"].array(), nullptr);
+    EXPECT_EQ((*offline.json["items"].array())[0]["state"].intValue(), 6);
+    EXPECT_EQ(foundation::Json::serialize(offline.json["changes"]).value_or(""), "{}");
+    Outcome misused = run({"bonus", "--home", home.path().string(), "--server", server.url()});
+    EXPECT_EQ(misused.status, 2);
 }
