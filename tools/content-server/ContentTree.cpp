@@ -364,7 +364,7 @@ foundation::Result<void> ContentTree::writeExtraPack(const fs::path& root, int m
     for (char& byte : data)
         byte = static_cast<char>(random());
     return writeZip(root / "archives" / "extra.zip",
-                    {{extraTrack.name, trackData}, {"extras/filler.bin", data}}, true);
+                    {{extraTrack.name, trackData}, {"extras/filler.bin", data}});
 }
 
 std::pair<Dictionary, Dictionary> ContentTree::extraPackEntries(int megabytes) {

@@ -26,7 +26,7 @@ public:
     // The bundle's copies of both replies ("products_info.plist", "packets_info.plist",
     // linking to defaultBaseUrl) and its "image-local" pack pictures ("images/pack-<name>").
     static foundation::Result<void> writeBundleCopies(const std::filesystem::path& bundle);
-    // A stored archive of about megabytes MiB ("archives/extra.zip": one track and filler)
+    // A deflated archive of about megabytes MiB ("archives/extra.zip": one track and filler)
     // and that track's preview.
     static foundation::Result<void> writeExtraPack(const std::filesystem::path& root, int megabytes);
     // The extra pack's entries for the products reply and the pack details reply (links
