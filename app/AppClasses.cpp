@@ -7,6 +7,7 @@
 #include "app/alarm/skins/SkinTableCell.h"
 #include "app/controls/UICustomSwitch.h"
 #include "app/launch/AppDelegate_iPad.h"
+#include "app/launch/PackCatalogue.h"
 #include "app/music/MusicTabHostViewController.h"
 #include "app/seams/AdvertServiceAdapter.h"
 #include "app/seams/StandInScreens.h"
@@ -33,10 +34,13 @@ namespace orvelle {
 
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
+    // The program's delegate works with the pack catalogue and the advert service; the
+    // subsystems still to come are stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
             std::make_shared<AdvertServiceAdapter>(advert::KRAdvertService::advertService());
+        services.purchases = std::make_shared<PackCatalogue>();
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 
