@@ -8,7 +8,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ZipArchive.h"
-#include "platform/ui/web/WebAddress.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -132,30 +131,6 @@ KRMigrationManager::startMigrationURL(std::string_view scheme,
         url += fmt::format("{}entry={}", i == 0 ? "" : "&", entries[i]->name());
     }
     return url;
-}
-
-fs::path KRMigrationManager::inboxFolder() {
-    return foundation::Sandbox::documentsPath() / "Inbox";
-}
-
-foundation::Result<fs::path> KRMigrationManager::receiveDocument(std::string_view url) const {
-    auto file = url.starts_with("file:") ? ui::web::fileInside(url, "/") : std::nullopt;
-    if (!file)
-        return foundation::Error("received document: not a file: URL");
-    std::string extension = fs::path(documentName()).extension().string();
-    std::error_code error;
-    if (extension.empty() || file->extension() != extension || !fs::is_regular_file(*file, error))
-        return foundation::Error(
-            fmt::format("received document: {} is not a {} document", file->filename().string(), extension));
-    fs::path inbox = inboxFolder();
-    if (fs::create_directories(inbox, error); error)
-        return foundation::Error(fmt::format("make {}: {}", inbox.string(), error.message()));
-    fs::permissions(inbox, fs::perms::owner_all, error);
-    fs::path copy = inbox / file->filename();
-    if (!fs::copy_file(*file, copy, fs::copy_options::overwrite_existing, error) || error)
-        return foundation::Error(fmt::format("copy {} into the inbox: {}", file->string(), error.message()));
-    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, error);
-    return copy;
 }
 
 fs::path KRMigrationManager::unpackFolder() {

@@ -48,14 +48,6 @@ public:
     static std::optional<std::string>
     startMigrationURL(std::string_view scheme, const std::vector<std::shared_ptr<KRMigrationEntry>>& entries);
 
-    // Takes a received migration document: the file a "file:" URL names (no other scheme, no
-    // other host than "localhost", no bad escape), a regular file whose name has the extension
-    // of documentName(), copied into the Inbox folder (mode 0700) of Documents. The copy's
-    // path; an Error for anything else, the original left as it is.
-    foundation::Result<std::filesystem::path> receiveDocument(std::string_view url) const;
-    // Where received documents are kept until they are unpacked: Documents/Inbox.
-    static std::filesystem::path inboxFolder();
-
     // Unpacks the document into the folder "migration" of the temporary folder (made anew)
     // and reads its "entries.list": the entries, each with destinationFolder set to its
     // unpacked folder and its file entries to the unpacked files' full paths. A document that

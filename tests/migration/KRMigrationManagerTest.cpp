@@ -179,35 +179,6 @@ TEST_F(KRMigrationManagerTest, DocumentsAreUnpackedIntoAFreshFolder) {
     EXPECT_FALSE(fs::exists(stat() / "1700000000" / "stale.dat"));
 }
 
-// A receiver whose documents are named like this program's.
-class DocumentReceiver : public KRMigrationManager {
-public:
-    std::string documentName() const override { return "orvelle.tbkx"; }
-};
-
-TEST_F(KRMigrationManagerTest, TakesOnlyFileUrlsOfItsDocumentTypeAndCopiesThemIn) {
-    testing_support::TemporaryDirectory elsewhere;
-    fs::path sent = elsewhere.path() / "from sibling.tbkx";
-    std::ofstream(sent) << "document";
-    std::ofstream(elsewhere.path() / "night.zip") << "zip";
-    fs::create_directories(elsewhere.path() / "folder.tbkx");
-    DocumentReceiver receiver;
-
-    std::string base = "file://" + elsewhere.path().string();
-    auto taken = receiver.receiveDocument(base + "/from%20sibling.tbkx");
-    ASSERT_TRUE(taken) << taken.error().message();
-    EXPECT_EQ(*taken, KRMigrationManager::inboxFolder() / "from sibling.tbkx");
-    EXPECT_EQ(testing_support::readFileText(*taken), "document");
-    EXPECT_TRUE(fs::exists(sent));
-    EXPECT_EQ(fs::status(KRMigrationManager::inboxFolder()).permissions(), fs::perms::owner_all);
-
-    for (const std::string& url : {base + "/night.zip", base + "/missing.tbkx", base + "/folder.tbkx",
-                                   std::string("https://example.org/orvelle.tbkx"), sent.string(),
-                                   "file://otherhost" + sent.string(), base + "/from%2"}) {
-        EXPECT_FALSE(receiver.receiveDocument(url)) << url;
-    }
-}
-
 // A receiver of the sibling at "ruvuzazozu", whose installation the test decides.
 class ReceivingManager : public KRMigrationManager {
 public:
