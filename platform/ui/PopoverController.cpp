@@ -241,9 +241,14 @@ void PopoverController::dismiss(bool animated) {
     m_layer.reset();
     // The layer goes at once: touches reach what is behind while the frame fades.
     layer->removeFromSuperview();
-    auto finish = [frame, content, animated](bool) {
-        frame->removeFromSuperview();
-        if (content->isViewLoaded() && content->view().superview() == frame.get())
+    // The fade's completion must not own the frame: the frame holds the animation, so a
+    // fade that never ends (the program quitting first) would keep both alive for good.
+    auto finish = [weakFrame = std::weak_ptr(frame), content, animated](bool) {
+        auto fading = weakFrame.lock();
+        if (!fading)
+            return;
+        fading->removeFromSuperview();
+        if (content->isViewLoaded() && content->view().superview() == fading.get())
             content->view().removeFromSuperview();
         content->endAppearance(false, animated);
     };
