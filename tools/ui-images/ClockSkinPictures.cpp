@@ -20,7 +20,9 @@
 
 namespace {
 
+using picture_file::Rgb;
 using picture_file::roundedRectangle;
+using picture_file::setColor;
 
 using picture_file::Painter;
 
@@ -30,14 +32,6 @@ constexpr double dialY = 440;
 constexpr double dialRadius = 172;
 // The digital faces' panel.
 constexpr double panelX = 30, panelY = 330, panelWidth = 540, panelHeight = 220;
-
-struct Rgb {
-    double r, g, b;
-};
-
-void setColor(cairo_t* cairo, Rgb color, double alpha = 1) {
-    cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
-}
 
 void verticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);

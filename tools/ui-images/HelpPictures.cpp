@@ -13,19 +13,13 @@
 
 namespace {
 
+using picture_file::Rgb;
 using picture_file::roundedRectangle;
-
-struct Rgb {
-    double r, g, b;
-};
+using picture_file::setColor;
 
 constexpr Rgb blue{0.29, 0.49, 0.67};
 constexpr Rgb slate{0.35, 0.45, 0.55};
 constexpr Rgb pale{0.93, 0.95, 0.97};
-
-void setColor(cairo_t* cairo, Rgb color, double alpha = 1) {
-    cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
-}
 
 // A calm night sky fading into the page's pale blue, with a crescent moon and a few stars.
 void background(cairo_t* cairo, double width, double height) {

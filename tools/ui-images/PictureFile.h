@@ -10,6 +10,16 @@
 // Writing the bundle's pictures at build time, and the shapes the picture generators share.
 namespace picture_file {
 
+// A colour of the generators' palettes, each part from 0 to 1.
+struct Rgb {
+    double r, g, b;
+};
+
+// Makes color, at alpha, the source of what is drawn next.
+inline void setColor(cairo_t* cairo, Rgb color, double alpha = 1) {
+    cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
+}
+
 // A rectangle with corners of radius as the current path's new sub-path.
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius);
 

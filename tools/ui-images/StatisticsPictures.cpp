@@ -13,20 +13,14 @@
 
 namespace {
 
+using picture_file::Rgb;
 using picture_file::roundedRectangle;
-
-struct Rgb {
-    double r, g, b;
-};
+using picture_file::setColor;
 
 constexpr Rgb sand{0.77, 0.62, 0.46};
 constexpr Rgb paper{0.97, 0.95, 0.92};
 constexpr Rgb ink{0.24, 0.18, 0.16};
 constexpr Rgb navy{0.12, 0.14, 0.19};
-
-void setColor(cairo_t* cairo, Rgb color, double alpha = 1) {
-    cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
-}
 
 void verticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
