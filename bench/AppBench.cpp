@@ -12,6 +12,7 @@
 #include "app/alarm/skins/ClockViewController.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/tabs/TabBarViewController.h"
+#include "bench/WindowBenchSupport.h"
 #include "core/settings/DataSource.h"
 #include "engine/EventRecorderObjective.h"
 #include "platform/foundation/Clock.h"
@@ -32,7 +33,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -70,13 +70,6 @@ void BM_AppLaunch(benchmark::State& state) {
 }
 BENCHMARK(BM_AppLaunch)->Unit(benchmark::kMillisecond);
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 +
-           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
-}
-
 // A still sleeper: ten readings a second for `seconds`.
 void writeQuietMotion(const std::filesystem::path& path, int seconds) {
     std::ofstream file(path);
@@ -105,16 +98,8 @@ void writeSilence(const std::filesystem::path& path) {
 
 void BM_LiveNightScreen(benchmark::State& state) {
     std::unique_ptr<testing_support::XvfbServer> server;
-    if (!std::getenv("DISPLAY")) {
-        std::string error;
-        server = testing_support::XvfbServer::start(1024, 768, error);
-        if (!server) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        setenv("DISPLAY", server->display().c_str(), 1);
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!bench_support::useDisplay(state, server))
+        return;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing_support::TemporaryDirectory files;
     writeQuietMotion(files.path() / "quiet.csv", 120);
@@ -152,11 +137,11 @@ void BM_LiveNightScreen(benchmark::State& state) {
             screen->startAlarm();
             measure = loop.schedule(1, [&, screen] {
                 ticking = screen->currentClockFace() && screen->currentClockFace()->isTicking();
-                cpuBefore = cpuSeconds();
+                cpuBefore = bench_support::cpuSeconds();
                 wallBefore = foundation::Clock::shared().monotonic();
                 end = loop.schedule(60, [&, screen] {
                     double wall = foundation::Clock::shared().monotonic() - wallBefore;
-                    share = (cpuSeconds() - cpuBefore) / wall * 100;
+                    share = (bench_support::cpuSeconds() - cpuBefore) / wall * 100;
                     screen->stopPressed();
                     // The stopped night's alarm thread ends at its next tick; then the program ends.
                     finish = loop.schedule(

@@ -2,6 +2,7 @@
 // only one changed label in it, and the share of a core an idle window takes in 10 seconds
 // (counter idle_cpu_percent), on a real SDL window (on Xvfb when no display is set).
 
+#include "bench/WindowBenchSupport.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -89,27 +89,12 @@ void BM_RedrawOneChangedLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawOneChangedLabel)->Unit(benchmark::kMicrosecond);
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
 // The window shown and left alone for 10 s, with a clock label that changes every 5 s as
 // the alarm screen's does; the main run loop waits in SDL's event queue meanwhile.
 void BM_IdleWindow(benchmark::State& state) {
     std::unique_ptr<testing_support::XvfbServer> server;
-    if (!std::getenv("DISPLAY")) {
-        std::string error;
-        server = testing_support::XvfbServer::start(1024, 768, error);
-        if (!server) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        setenv("DISPLAY", server->display().c_str(), 1);
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!bench_support::useDisplay(state, server))
+        return;
     Screen screen = buildScreen();
     ui::SdlWindowBackend backend;
     if (auto started = backend.start("Orvelle idle benchmark", {1024, 768}, 1); !started) {
@@ -130,11 +115,11 @@ void BM_IdleWindow(benchmark::State& state) {
         5);
     double share = 0;
     for (auto _ : state) {
-        double cpuBefore = cpuSeconds();
+        double cpuBefore = bench_support::cpuSeconds();
         double wallBefore = foundation::Clock::shared().monotonic();
         loop.runFor(10);
         double wall = foundation::Clock::shared().monotonic() - wallBefore;
-        share = (cpuSeconds() - cpuBefore) / wall * 100;
+        share = (bench_support::cpuSeconds() - cpuBefore) / wall * 100;
     }
     clock.cancel();
     loop.setEventSource(nullptr);
