@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 using testing_support::ChildProcess;
@@ -49,11 +50,29 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
     if (captureStandardError) // the shell gives way to the program, which keeps its process id
         arguments.insert(arguments.begin(),
                          {"/bin/sh", "-c", "exec \"$@\" 2>>\"$0\"", standardErrorPath().string()});
-    m_program = ChildProcess::start(arguments, m_environment);
+    m_arguments = std::move(arguments);
+    launch();
+}
+
+bool ProgramSession::launch() {
+    m_program = ChildProcess::start(m_arguments, m_environment);
     if (!m_program)
         m_error = "orvelle does not start";
     else if (!waitFor([](const foundation::Value& map) { return map["selectedTab"].isNumber(); }))
         m_error = "orvelle wrote no view map with the tab container";
+    return ok();
+}
+
+bool ProgramSession::restart() {
+    if (!m_program)
+        return false;
+    ::kill(m_program->pid(), SIGTERM);
+    if (int status = m_program->wait(); status != 0) {
+        m_error = "orvelle ended with status " + std::to_string(status);
+        return false;
+    }
+    std::filesystem::remove(viewMapPath()); // the next map is the new run's
+    return launch();
 }
 
 foundation::Value ProgramSession::viewMap() const {

@@ -43,6 +43,10 @@ public:
     // that come just after the window took the focus).
     bool clickUntil(const foundation::Dictionary& view,
                     const std::function<bool(const foundation::Value&)>& check);
+    // Ends the program with SIGTERM and starts it again with the same options on the same
+    // home (a second launch); false, with error() set, when it does not end cleanly or does
+    // not come back.
+    bool restart();
     // Runs `orvelle --home HOME arguments...` as a later start; its exit status.
     int handOver(std::vector<std::string> arguments) const;
     // The visible windows named Orvelle.
@@ -51,9 +55,13 @@ public:
     bool screenshot(const std::filesystem::path& file) const;
 
 private:
+    // Starts the program with m_arguments and waits for its first view map.
+    bool launch();
+
     testing_support::TemporaryDirectory m_folder;
     std::unique_ptr<testing_support::XvfbServer> m_server;
     std::vector<std::string> m_environment;
+    std::vector<std::string> m_arguments;
     std::unique_ptr<testing_support::ChildProcess> m_program;
     std::string m_error;
 };
