@@ -10,6 +10,7 @@
 #include "app/launch/PackCatalogue.h"
 #include "app/music/MusicTabHostViewController.h"
 #include "app/seams/AdvertServiceAdapter.h"
+#include "app/seams/RequestsManagerAdapter.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/CalibrateViewController.h"
@@ -26,6 +27,7 @@
 #include "app/utils/TransparentView.h"
 #include "history/chart/ChartViewController.h"
 #include "history/graph/GLGraphView.h"
+#include "packs/catalogue/NWPurchasesManager.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/web/WebView.h"
@@ -34,13 +36,16 @@ namespace orvelle {
 
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
-    // The program's delegate works with the pack catalogue and the advert service; the
-    // subsystems still to come are stand-ins.
+    // The program's delegate works with the pack catalogue, the advert service and its
+    // requests manager; the subsystems still to come are stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
             std::make_shared<AdvertServiceAdapter>(advert::KRAdvertService::advertService());
         services.purchases = std::make_shared<PackCatalogue>();
+        services.makeRequestsManager = [] {
+            return std::make_unique<RequestsManagerAdapter>(packs::NWPurchasesManager::manager());
+        };
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 

@@ -40,6 +40,11 @@ public:
     using ReplyHandler = std::function<void(std::optional<foundation::Value>)>;
     using DictionaryHandler = std::function<void(std::optional<foundation::Dictionary>)>;
 
+    // Posted on the main loop once for each fulfilled install offer, no object; its user info
+    // holds the offer's reward id under offerRewardIdKey.
+    static constexpr const char* offerDoneNotification = "KRASOfferDoneNotification";
+    static constexpr const char* offerRewardIdKey = "KRASOfferNotificationRewardIdKey";
+
     // The process's service, made on first use (once, whichever thread comes first) and kept
     // for the life of the process.
     static KRAdvertService& advertService();
