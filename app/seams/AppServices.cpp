@@ -26,6 +26,8 @@ void AppServices::fillMissingWithStandIns() {
         migration = std::make_shared<StandInMigrationManager>(calls);
     if (!facebook)
         facebook = std::make_shared<StandInFacebook>(calls);
+    if (!twitter)
+        twitter = std::make_shared<StandInTwitter>(calls);
     if (!crashReports)
         crashReports = std::make_shared<StandInCrashReportClient>(calls);
     if (!installAttribution)

@@ -9,6 +9,7 @@
 #include "app/seams/MigrationManager.h"
 #include "app/seams/NWPurchasesManager.h"
 #include "app/seams/NorvaneFacebook.h"
+#include "app/seams/NorvaneTwitter.h"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ struct AppServices {
     std::function<std::unique_ptr<KRAlerts>()> makeAlerts;
     std::shared_ptr<MigrationManager> migration;
     std::shared_ptr<NorvaneFacebook> facebook;
+    std::shared_ptr<NorvaneTwitter> twitter;
     std::shared_ptr<CrashReportClient> crashReports;
     std::shared_ptr<InstallAttributionClient> installAttribution;
     // nullptr: WeatherManager::instance().

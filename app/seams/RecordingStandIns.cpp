@@ -1,5 +1,7 @@
 #include "app/seams/RecordingStandIns.h"
 
+#include "platform/foundation/Log.h"
+
 #include <utility>
 
 namespace orvelle {
@@ -97,6 +99,27 @@ void StandInFacebook::postToTimelineWakeUp(const std::string& time, double total
                                            const std::optional<std::string>& melody) {
     m_log->record("NorvaneFacebook.postToTimelineWakeUp");
     wokeUp.push_back({time, totalSleepTime, melody});
+}
+
+void StandInFacebook::streamPublishWithMessage(const std::string& message, const std::string& name,
+                                               const std::string& description,
+                                               std::weak_ptr<ui::ViewController> parentController,
+                                               std::weak_ptr<KRFacebookDelegate> delegate,
+                                               bool shouldCreatePopover, bool showPostDialog) {
+    m_log->record("NorvaneFacebook.streamPublishWithMessage");
+    foundation::logf("Facebook post not sent (no Facebook support yet): {}", message);
+    posts.push_back({message, name, description, std::move(parentController), std::move(delegate),
+                     shouldCreatePopover, showPostDialog});
+}
+
+void StandInTwitter::updateWithMessage(const std::string& message,
+                                       std::weak_ptr<ui::ViewController> parentController,
+                                       std::weak_ptr<KRTwitterDelegate> delegate, bool shouldCreatePopover,
+                                       ui::InterfaceOrientation forceDeviceOrientation) {
+    m_log->record("NorvaneTwitter.updateWithMessage");
+    foundation::logf("Twitter post not sent (no Twitter support yet): {}", message);
+    updates.push_back({message, std::move(parentController), std::move(delegate), shouldCreatePopover,
+                       forceDeviceOrientation});
 }
 
 void StandInCrashReportClient::start(const std::string& token) {

@@ -9,6 +9,7 @@
 #include "app/seams/MigrationManager.h"
 #include "app/seams/NWPurchasesManager.h"
 #include "app/seams/NorvaneFacebook.h"
+#include "app/seams/NorvaneTwitter.h"
 
 #include <map>
 #include <memory>
@@ -112,7 +113,7 @@ private:
 };
 
 // Not authorised until a test says so; declines every URL; keeps the delegate of a profile
-// load for the test to answer.
+// load for the test to answer; keeps each feed post and logs a line for it.
 class StandInFacebook : public NorvaneFacebook {
 public:
     explicit StandInFacebook(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
@@ -125,7 +126,22 @@ public:
     void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody) override;
     void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
                               const std::optional<std::string>& melody) override;
+    void streamPublishWithMessage(const std::string& message, const std::string& name,
+                                  const std::string& description,
+                                  std::weak_ptr<ui::ViewController> parentController,
+                                  std::weak_ptr<KRFacebookDelegate> delegate, bool shouldCreatePopover,
+                                  bool showPostDialog) override;
 
+    // One feed post as asked for.
+    struct Post {
+        std::string message;
+        std::string name;
+        std::string description;
+        std::weak_ptr<ui::ViewController> parentController;
+        std::weak_ptr<KRFacebookDelegate> delegate;
+        bool shouldCreatePopover = false;
+        bool showPostDialog = false;
+    };
     // One story as posted: the time text, the seconds slept (wake-up only) and the melody.
     struct Story {
         std::string time;
@@ -136,6 +152,32 @@ public:
     std::weak_ptr<KRFacebookDelegate> aboutMeDelegate; // the last profile load's
     std::vector<Story> wentToBed;
     std::vector<Story> wokeUp;
+    std::vector<Post> posts;
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+// Offers Twitter (unless a test says otherwise), keeps each status post and logs a line for
+// it; nothing is sent.
+class StandInTwitter : public NorvaneTwitter {
+public:
+    explicit StandInTwitter(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    bool twitterIsAvailable() const override { return available; }
+    void updateWithMessage(const std::string& message, std::weak_ptr<ui::ViewController> parentController,
+                           std::weak_ptr<KRTwitterDelegate> delegate, bool shouldCreatePopover,
+                           ui::InterfaceOrientation forceDeviceOrientation) override;
+
+    // One status post as asked for.
+    struct Update {
+        std::string message;
+        std::weak_ptr<ui::ViewController> parentController;
+        std::weak_ptr<KRTwitterDelegate> delegate;
+        bool shouldCreatePopover = false;
+        ui::InterfaceOrientation forceDeviceOrientation = ui::InterfaceOrientation::Portrait;
+    };
+    bool available = true;
+    std::vector<Update> updates;
 
 private:
     std::shared_ptr<CallLog> m_log;
