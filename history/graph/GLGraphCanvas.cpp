@@ -59,6 +59,9 @@ const gl::GLRect* GLGraphCanvas::sprite(std::string_view name) const {
 }
 
 void GLGraphCanvas::drawLine(const gl::Vector3Df& a, const gl::Vector3Df& b, gl::GLColor color) {
+    // Blended over the frame, a transparent line changes no pixel (the noise outline is one).
+    if (color.a == 0)
+        return;
     gl::GLTools& tools = gl::GLTools::getInstance();
     // Untextured: what waits of the atlas is drawn first, under the line.
     if (tools.currentTexture() != nullptr)

@@ -1,9 +1,11 @@
 #include "history/graph/SeriesDrawing.h"
 
+#include "history/graph/AreaFill.h"
 #include "history/graph/GraphUtil.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orvelle {
 
@@ -50,16 +52,19 @@ void drawFilled(const GraphData& series, const GraphUtil& util, const Layout& la
     const auto height = [&layout](std::int32_t i) { return layout.height(i); };
     const auto next = [&](std::int32_t i) { return slopes ? layout.x(i) : layout.x(i) - step; };
 
+    // Each run's flat part and slope, drawn as their common area in few large quads.
+    std::vector<FillColumn> columns;
     forEachRun(layout, height, [&](double rx, std::int32_t ry, std::int32_t i, std::int32_t yi) {
         const double corner = layout.x(i) - step;
         // Pairs that differ one after the other leave their runs no flat part: only the slope.
         if (corner > rx)
-            util.drawRect(at(rx, rect.y), at(rx, ry), at(corner, rect.y), at(corner, ry), series.fillColor);
+            columns.push_back({rx, corner, double(ry), double(ry)});
         if (slopes)
-            util.drawRect(at(corner, rect.y), at(corner, ry), at(next(i), rect.y), at(next(i), yi),
-                          series.fillColor);
+            columns.push_back({corner, next(i), double(ry), double(yi)});
         return next(i);
     });
+    for (const GraphCanvas::Corners& quad : areaFill(columns, rect.y, 100))
+        util.drawRect(quad[0], quad[1], quad[2], quad[3], series.fillColor);
     forEachRun(layout, height, [&](double rx, std::int32_t ry, std::int32_t i, std::int32_t yi) {
         const double corner = layout.x(i) - step;
         util.drawLine(at(rx, ry), at(corner, ry), series.lineColor);

@@ -23,8 +23,9 @@ PairWindow visiblePairs(const GraphItem& level, double step, const gl::GLRect& r
                         double position);
 
 // Draws the series' per-pixel maxima in rect at zoom seconds per pixel from position: runs of
-// equal height as one quad and one line each. Filled styles draw the fill, then the outline,
-// then the hatch over runs without data; nothing while zoom is not positive.
+// equal height as one line each, the fill under them as few large quads (areaFill). Filled
+// styles draw the fill, then the outline, then the hatch over runs without data; nothing
+// while zoom is not positive.
 void drawData(const GraphData& series, const GraphUtil& util, const gl::GLRect& rect, double zoom,
               double position, SeriesStyle style);
 

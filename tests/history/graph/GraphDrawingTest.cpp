@@ -75,12 +75,12 @@ TEST_F(GraphDrawingTest, AFlatSeriesIsOneRunAcrossTheWindow) {
             EXPECT_TRUE(quads.empty());
             continue;
         }
-        // One rectangle (and, with slopes, a flat slope to the last pair).
-        ASSERT_EQ(quads.size(), style == SeriesStyle::FilledSlopes ? 2u : 1u);
+        // One rectangle, with slopes too (the flat slope to the last pair joins it).
+        ASSERT_EQ(quads.size(), 1u);
         EXPECT_EQ(quads[0].at[0].x, 36);
         EXPECT_EQ(quads[0].at[0].y, 72);
         EXPECT_EQ(quads[0].at[1].y, 372);
-        EXPECT_NEAR(quads[0].at[3].x, end, 1e-9);
+        EXPECT_NEAR(quads[0].at[3].x, style == SeriesStyle::FilledSlopes ? end + step : end, 1e-9);
         EXPECT_TRUE(canvas.named("noactive").empty());
     }
 }
