@@ -27,6 +27,7 @@
 #include "app/utils/TransparentView.h"
 #include "history/chart/ChartViewController.h"
 #include "history/graph/GLGraphView.h"
+#include "migration/MigrationManager.h"
 #include "packs/catalogue/NWPurchasesManager.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
@@ -37,7 +38,7 @@ namespace orvelle {
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
     // The program's delegate works with the pack catalogue, the advert service and its
-    // requests manager; the subsystems still to come are stand-ins.
+    // requests manager, and the migration; the subsystems still to come are stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
@@ -46,6 +47,7 @@ void registerApplicationClasses() {
         services.makeRequestsManager = [] {
             return std::make_unique<RequestsManagerAdapter>(packs::NWPurchasesManager::manager());
         };
+        services.migration = std::make_shared<MigrationManager>();
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 

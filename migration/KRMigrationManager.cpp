@@ -1,13 +1,21 @@
 #include "migration/KRMigrationManager.h"
 
+#include "migration/HeadlessMigrationScreen.h"
 #include "migration/StatEntry.h"
+#include "platform/device/IdleTimer.h"
 #include "platform/device/NamedPasteboard.h"
 #include "platform/device/SchemeRegistry.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileName.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ZipArchive.h"
+#include "platform/ui/web/WebAddress.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -91,8 +99,200 @@ foundation::Result<void> moveFolder(const fs::path& folder, const fs::path& dest
 
 } // namespace
 
+KRMigrationManager::KRMigrationManager(std::shared_ptr<MigrationScreen> screen)
+    : m_screen(screen ? std::move(screen) : std::make_shared<HeadlessMigrationScreen>()) {}
+
+KRMigrationManager::~KRMigrationManager() = default;
+
+void KRMigrationManager::setScreen(std::shared_ptr<MigrationScreen> screen) {
+    m_screen = screen ? std::move(screen) : std::make_shared<HeadlessMigrationScreen>();
+}
+
 bool KRMigrationManager::canOpenURL(const std::string& url) const {
     return device::SchemeRegistry::canOpen(url);
+}
+
+bool KRMigrationManager::openURL(const std::string& url) {
+    for (const std::string& scheme : supportedSchemes())
+        device::UrlOpener::allowScheme(scheme);
+    return device::UrlOpener::shared().open(url);
+}
+
+void KRMigrationManager::migrateDataIfNeeded() {
+    auto data = availableMigrationData();
+    if (data.empty() || m_screen->isAlreadyPresented())
+        return;
+    m_screen->showPage(MigrationScreen::startPage, std::move(data), nullptr);
+}
+
+void KRMigrationManager::requestMigrationData(const Entries& entries, const std::string& scheme) {
+    if (entries.empty())
+        return;
+    auto schemes = supportedSchemes();
+    if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end()) {
+        foundation::logf("migration: \"{}\" is not a sibling's scheme; nothing requested", scheme);
+        return;
+    }
+    auto url = startMigrationURL(scheme, entries);
+    if (!url) {
+        foundation::log("migration: an entry's name cannot be requested; nothing requested");
+        return;
+    }
+    openURL(*url);
+}
+
+bool KRMigrationManager::handleFinishMigrationWithURL(const std::string& url) {
+    if (url.empty())
+        return false;
+    if (m_importing) {
+        foundation::log("migration: a document arrived during an import; kept for later");
+        return false;
+    }
+    auto document = receiveDocument(url);
+    if (!document) {
+        foundation::logf("migration: {}", document.error().message());
+        return false;
+    }
+    fs::path received = *document;
+    m_importing = true;
+    bool shown = m_screen->showPage(MigrationScreen::step2Page, {}, [this, received] {
+        finishMigration(received, [this, received](foundation::Result<Entries> entries) {
+            ImportOutcome outcome;
+            if (entries) {
+                outcome = importEntries(*entries);
+            } else {
+                foundation::logf("error: {}", entries.error().message());
+                foundation::NotificationCenter::defaultCenter().post(std::string(didImportDataNotification));
+                outcome.failed = true;
+            }
+            std::error_code error;
+            fs::remove(received, error);
+            m_importing = false;
+            m_screen->showPage(outcome.failed ? MigrationScreen::failedPage : MigrationScreen::step3Page, {},
+                               nullptr);
+        });
+    });
+    if (!shown) {
+        m_importing = false;
+        std::error_code error;
+        fs::remove(received, error);
+    }
+    return shown;
+}
+
+void KRMigrationManager::finishMigration(const fs::path& document,
+                                         std::function<void(foundation::Result<Entries>)> completion) {
+    auto hold = std::make_shared<device::IdleTimer::Hold>(device::IdleTimer::shared());
+    std::erase_if(m_timers, [](const foundation::Timer& timer) { return !timer.isValid(); });
+    m_timers.push_back(foundation::RunLoop::main().schedule(
+        archiveDelay, [this, document, hold, completion = std::move(completion)]() mutable {
+            auto entries = std::make_shared<foundation::Result<Entries>>(processMigrationArchive(document));
+            hold.reset();
+            m_timers.push_back(foundation::RunLoop::main().schedule(
+                0, [entries, completion = std::move(completion)] { completion(std::move(*entries)); }));
+        }));
+}
+
+fs::path KRMigrationManager::inboxFolder() {
+    return foundation::Sandbox::documentsPath() / "Inbox";
+}
+
+foundation::Result<fs::path> KRMigrationManager::receiveDocument(std::string_view url) const {
+    auto file = url.starts_with("file:") ? ui::web::fileInside(url, "/") : std::nullopt;
+    if (!file)
+        return foundation::Error("received document: not a file: URL");
+    std::string extension = fs::path(documentName()).extension().string();
+    std::error_code error;
+    if (extension.empty() || file->extension() != extension || !fs::is_regular_file(*file, error))
+        return foundation::Error(
+            fmt::format("received document: {} is not a {} document", file->filename().string(), extension));
+    fs::path inbox = inboxFolder();
+    if (fs::create_directories(inbox, error); error)
+        return foundation::Error(fmt::format("make {}: {}", inbox.string(), error.message()));
+    fs::permissions(inbox, fs::perms::owner_all, error);
+    fs::path copy = inbox / file->filename();
+    if (!fs::copy_file(*file, copy, fs::copy_options::overwrite_existing, error) || error)
+        return foundation::Error(fmt::format("copy {} into the inbox: {}", file->string(), error.message()));
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, error);
+    return copy;
+}
+
+void KRMigrationManager::checkLockState() {
+    std::string endpoint = migrationStateURL();
+    std::string identifier = foundation::Bundle::main().bundleIdentifier();
+    if (endpoint.empty() || !isRequestName(identifier))
+        return;
+    while (endpoint.ends_with('/'))
+        endpoint.pop_back();
+    net::HttpClient::Callbacks callbacks;
+    callbacks.onComplete = [this](foundation::Result<net::HttpResponse> reply) {
+        if (!reply) {
+            foundation::logf("migration state: {}", reply.error().message());
+            return;
+        }
+        if (reply->statusCode < 200 || reply->statusCode >= 300) {
+            foundation::logf("migration state: the server answered {}", reply->statusCode);
+            return;
+        }
+        lockStateArrived(reply->body);
+    };
+    m_lockRequest = net::HttpClient::start(
+        net::HttpRequest::get(fmt::format("{}/migration/state.php?app={}", endpoint, identifier)),
+        std::move(callbacks));
+}
+
+void KRMigrationManager::lockStateArrived(const std::string& body) {
+    auto reply = foundation::Json::parse(body);
+    const foundation::Dictionary* fields = reply ? reply->dictionary() : nullptr;
+    const foundation::Value* state = fields ? fields->find("state") : nullptr;
+    if (!state) {
+        foundation::log("migration state: the reply is not an object with \"state\"");
+        return;
+    }
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setObject(lockScreenKey, *state);
+    if (const foundation::Value* links = fields->find("links"); links && links->dictionary())
+        defaults.setObject(appLinksKey, *links);
+    showLockScreenIfNeeded();
+}
+
+bool KRMigrationManager::needShowLockScreen() {
+    foundation::Value state = foundation::UserDefaults::standard().objectForKey(lockScreenKey);
+    if (auto flag = state.boolean())
+        return *flag;
+    if (auto number = state.integer())
+        return *number != 0;
+    return false;
+}
+
+void KRMigrationManager::showLockScreenIfNeeded() {
+    bool locked = needShowLockScreen();
+    if (locked && !m_screen->isAlreadyPresented())
+        m_screen->showPage(MigrationScreen::lockPage, {}, nullptr);
+    else if (!locked && m_screen->isAlreadyPresented())
+        m_screen->hidePage(MigrationScreen::lockPage);
+}
+
+std::optional<std::string> KRMigrationManager::appLinkWithId(std::string_view id) {
+    foundation::Value links = foundation::UserDefaults::standard().objectForKey(appLinksKey);
+    const foundation::Dictionary* byId = links.dictionary();
+    const foundation::Value* link = byId ? byId->find(std::string(id)) : nullptr;
+    const std::string* text = link ? link->string() : nullptr;
+    if (!text || text->empty())
+        return std::nullopt;
+    return *text;
+}
+
+void KRMigrationManager::openNewAppOniTunes() {
+    auto link = newAppLink();
+    if (!link)
+        return;
+    if (!device::UrlOpener::canOpen(*link) ||
+        !(link->starts_with("http://") || link->starts_with("https://"))) {
+        foundation::log("migration: the new program's link is not a web address; not opened");
+        return;
+    }
+    device::UrlOpener::shared().open(*link);
 }
 
 std::vector<std::shared_ptr<KRSchemeData>> KRMigrationManager::availableMigrationData() const {
@@ -177,9 +377,8 @@ KRMigrationManager::processMigrationArchive(const fs::path& document) const {
     return entries;
 }
 
-std::vector<std::string>
-KRMigrationManager::importEntries(const std::vector<std::shared_ptr<KRMigrationEntry>>& entries) const {
-    std::vector<std::string> moved;
+KRMigrationManager::ImportOutcome KRMigrationManager::importEntries(const Entries& entries) const {
+    ImportOutcome outcome;
     fs::path folder = unpackFolder();
     for (const auto& entry : entries) {
         auto night = std::dynamic_pointer_cast<StatEntry>(entry);
@@ -188,6 +387,7 @@ KRMigrationManager::importEntries(const std::vector<std::shared_ptr<KRMigrationE
             night->destinationFolder() != folder / night->name()) {
             foundation::logf("error: migration entry \"{}\" is not a night folder; passed over",
                              entry ? entry->name() : std::string());
+            outcome.failed = true;
             continue;
         }
         if (!night->needsMigration())
@@ -195,18 +395,20 @@ KRMigrationManager::importEntries(const std::vector<std::shared_ptr<KRMigrationE
         if (!holdsOnlyRegularFiles(night->destinationFolder())) {
             foundation::logf("error: migration entry \"{}\" did not unpack to a folder of files",
                              night->name());
+            outcome.failed = true;
             continue;
         }
         std::error_code error;
         fs::create_directories(night->sourceFolder().parent_path(), error);
         if (auto done = moveFolder(night->destinationFolder(), night->sourceFolder()); !done) {
             foundation::logf("error: {}", done.error().message());
+            outcome.failed = true;
             continue;
         }
-        moved.push_back(night->name());
+        outcome.moved.push_back(night->name());
     }
     foundation::NotificationCenter::defaultCenter().post(std::string(didImportDataNotification));
-    return moved;
+    return outcome;
 }
 
 } // namespace orvelle

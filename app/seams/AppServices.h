@@ -6,10 +6,10 @@
 #include "app/seams/InstallAttributionClient.h"
 #include "app/seams/KRAdvertService.h"
 #include "app/seams/KRAlerts.h"
-#include "app/seams/MigrationManager.h"
 #include "app/seams/NWPurchasesManager.h"
 #include "app/seams/NorvaneFacebook.h"
 #include "app/seams/NorvaneTwitter.h"
+#include "migration/MigrationManager.h"
 
 #include <functional>
 #include <memory>

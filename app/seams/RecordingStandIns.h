@@ -6,10 +6,10 @@
 #include "app/seams/InstallAttributionClient.h"
 #include "app/seams/KRAdvertService.h"
 #include "app/seams/KRAlerts.h"
-#include "app/seams/MigrationManager.h"
 #include "app/seams/NWPurchasesManager.h"
 #include "app/seams/NorvaneFacebook.h"
 #include "app/seams/NorvaneTwitter.h"
+#include "migration/MigrationManager.h"
 
 #include <map>
 #include <memory>
@@ -99,7 +99,7 @@ private:
     std::shared_ptr<CallLog> m_log;
 };
 
-// Declines every URL: there is no sibling program to migrate from yet.
+// Notes the launch's calls and declines every URL, finding and importing nothing.
 class StandInMigrationManager : public MigrationManager {
 public:
     explicit StandInMigrationManager(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}

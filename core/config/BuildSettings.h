@@ -42,6 +42,9 @@ public:
     // The network interface whose hardware address identifies the device to that service
     // (empty: none is sent).
     static constexpr const char* networkInterfaceKey = "NetworkInterface";
+    // The maker's migration-state endpoint (scheme and host): whether this program is to be
+    // replaced by a new one, and the new one's links.
+    static constexpr const char* migrationStateUrlKey = "MigrationStateURL";
 
     // The settings of the program's bundle, read once.
     static const BuildSettings& shared();

@@ -5,6 +5,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UrlSyntax.h"
 
+#include <algorithm>
+#include <mutex>
+#include <set>
+
 namespace device {
 namespace {
 
@@ -13,18 +17,47 @@ std::shared_ptr<UrlOpener>& sharedSlot() {
     return opener;
 }
 
+struct AllowedSchemes {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> schemes;
+};
+
+AllowedSchemes& allowedSchemes() {
+    static AllowedSchemes allowed;
+    return allowed;
+}
+
 } // namespace
 
 bool UrlOpener::canOpen(const std::string& url) {
     auto scheme = foundation::urlScheme(url);
-    return scheme && (*scheme == "http" || *scheme == "https" || *scheme == "mailto");
+    if (!scheme)
+        return false;
+    if (*scheme == "http" || *scheme == "https" || *scheme == "mailto")
+        return true;
+    auto& allowed = allowedSchemes();
+    std::lock_guard lock(allowed.mutex);
+    return allowed.schemes.contains(*scheme);
+}
+
+bool UrlOpener::allowScheme(std::string_view scheme) {
+    bool word = !scheme.empty() && scheme.front() >= 'a' && scheme.front() <= 'z' &&
+                std::all_of(scheme.begin(), scheme.end(),
+                            [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+    if (!word || scheme == "file" || scheme == "javascript" || scheme == "data")
+        return false;
+    auto& allowed = allowedSchemes();
+    std::lock_guard lock(allowed.mutex);
+    allowed.schemes.emplace(scheme);
+    return true;
 }
 
 bool UrlOpener::open(const std::string& url) {
     if (!canOpen(url)) {
         auto scheme = foundation::urlScheme(url);
         if (scheme)
-            foundation::logf("open URL: the scheme \"{}\" is not opened (http, https and mailto are)",
+            foundation::logf("open URL: the scheme \"{}\" is not opened (http, https, mailto and the "
+                             "allowed ones are)",
                              *scheme);
         else
             foundation::log("open URL: not a well-formed URL; not opened");

@@ -8,8 +8,9 @@
 namespace device {
 
 // Opens web and mail addresses in the desktop's own programs (the browser, the mail
-// program). Only "http", "https" and "mailto" URLs that are well formed are opened; any
-// other is refused with a log line that names its scheme but never the URL (it may carry
+// program). Only "http", "https" and "mailto" URLs that are well formed are opened, and those
+// of the schemes allowed with allowScheme() (handed to the desktop's handler of the scheme);
+// any other is refused with a log line that names its scheme but never the URL (it may carry
 // tokens). Opening never waits for the program it starts. Main thread.
 class UrlOpener {
 public:
@@ -17,6 +18,10 @@ public:
 
     // True when url would be opened.
     static bool canOpen(const std::string& url);
+    // Lets well-formed URLs of scheme (lower-case letters and digits, beginning with a
+    // letter) be opened too: the migration schemes of sibling programs. Another scheme is
+    // refused (false).
+    static bool allowScheme(std::string_view scheme);
     // Opens url; false when it was refused or the program could not be started.
     bool open(const std::string& url);
 

@@ -55,7 +55,7 @@ protected:
         auto entries = manager.processMigrationArchive(documentPath());
         if (!entries)
             return {"failed"};
-        return manager.importEntries(*entries);
+        return manager.importEntries(*entries).moved;
     }
 
     std::vector<std::string> nightsHere() const {
@@ -88,7 +88,9 @@ TEST_F(KRMigrationManagerTest, ImportMovesOnlyTheMissingNightAndTellsSo) {
     EXPECT_EQ((*entries)[1]->destinationFolder(), unpacked);
     EXPECT_EQ((*entries)[1]->fileEntries(), std::vector<std::string>{(unpacked / "eventlog.dat").string()});
 
-    EXPECT_EQ(manager.importEntries(*entries), std::vector<std::string>{"1700086400.5"});
+    auto outcome = manager.importEntries(*entries);
+    EXPECT_EQ(outcome.moved, std::vector<std::string>{"1700086400.5"});
+    EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(testing_support::readFileText(stat() / "1700000000" / "eventlog.dat"), "mine");
     EXPECT_EQ(testing_support::readFileText(stat() / "1700086400.5" / "eventlog.dat"), "night 1700086400.5");
@@ -164,7 +166,9 @@ TEST_F(KRMigrationManagerTest, DamagedDocumentsImportNothing) {
         auto entries = manager.processMigrationArchive(documentPath());
         EXPECT_EQ(bool(entries), test.unpacks) << test.what;
         if (entries) {
-            EXPECT_TRUE(manager.importEntries(*entries).empty()) << test.what;
+            auto outcome = manager.importEntries(*entries);
+            EXPECT_TRUE(outcome.moved.empty()) << test.what;
+            EXPECT_TRUE(outcome.failed) << test.what;
         }
         EXPECT_TRUE(nightsHere().empty()) << test.what;
         EXPECT_FALSE(fs::exists(home.path() / "Library" / "1700000000")) << test.what;

@@ -52,6 +52,22 @@ TEST(UrlOpenerTest, OpensOnlyWellFormedWebAndMailAddresses) {
     EXPECT_EQ(opener.opened(), expected);
 }
 
+TEST(UrlOpenerTest, AllowedSchemesAreOpenedAndNoOthers) {
+    EXPECT_FALSE(UrlOpener::canOpen("siblingapp://startMigration?entry=1"));
+    for (const char* refused : {"file", "javascript", "data", "", "Upper", "two words", "a+b", "1st"})
+        EXPECT_FALSE(UrlOpener::allowScheme(refused)) << refused;
+    EXPECT_FALSE(UrlOpener::canOpen("file:///etc/passwd"));
+
+    ASSERT_TRUE(UrlOpener::allowScheme("siblingapp"));
+    RecordingUrlOpener opener;
+    EXPECT_TRUE(opener.open("siblingapp://startMigration?entry=1&entry=2"));
+    EXPECT_TRUE(opener.open("SIBLINGAPP://x"));
+    EXPECT_FALSE(opener.open("siblingapp://a b"));
+    EXPECT_FALSE(opener.open("siblingapp2://x"));
+    EXPECT_EQ(opener.opened(),
+              (std::vector<std::string>{"siblingapp://startMigration?entry=1&entry=2", "SIBLINGAPP://x"}));
+}
+
 TEST(UrlOpenerTest, SchemesAreReadInLowerCase) {
     EXPECT_EQ(foundation::urlScheme("Orvelle+x-1.2://a"), "orvelle+x-1.2");
     EXPECT_EQ(foundation::urlScheme("1http://a"), std::nullopt);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "migration/KRMigrationManager.h"
+
+namespace orvelle {
+
+// This program's migration: it takes over the nights of its sibling, which sends under the
+// scheme "ruvuzazozu", in documents named "orvelle.tbkx". Main thread.
+class MigrationManager : public KRMigrationManager {
+public:
+    static constexpr std::string_view scheme = "ruvuzazozu";
+
+    using KRMigrationManager::KRMigrationManager;
+
+    std::string migrationScheme() const override { return std::string(scheme); }
+    std::vector<std::string> supportedSchemes() const override { return {migrationScheme()}; }
+    std::string documentName() const override { return "orvelle.tbkx"; }
+    // The build setting "MigrationStateURL".
+    std::string migrationStateURL() const override;
+};
+
+} // namespace orvelle
