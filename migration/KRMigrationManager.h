@@ -146,6 +146,32 @@ public:
     // The folder documents are unpacked into.
     static std::filesystem::path unpackFolder();
 
+    // The sender side: what a sibling does for the receiver (this program never calls it;
+    // the sibling simulator does).
+    // What this program offers; none in the base class.
+    virtual std::shared_ptr<KRSchemeData> schemeData() const { return nullptr; }
+    // Announces schemeData() on the persistent pasteboard named migrationScheme(), under the
+    // type of the same name.
+    foundation::Result<void> prepareMigrationData() const;
+    // The receiver's handshake: false for another scheme than migrationScheme(); true, doing
+    // nothing, for another request than "startMigration"; else the entries of schemeData()
+    // named by the "entry" parameters go into a document (startMigration()) while the screen
+    // shows "step1", and the screen offers it to the programs that open it.
+    bool handleStartMigrationOpenURL(const std::string& url);
+    // After archiveDelay on the main loop, with the idle timer held off meanwhile,
+    // createMigrationArchive(); completion gets the document's path on the main loop.
+    void startMigration(std::shared_ptr<KRSchemeData> data,
+                        std::function<void(foundation::Result<std::filesystem::path>)> completion);
+    // Builds the document documentName() in the temporary folder (replacing one there): each
+    // entry's files, deflated, under the entry's name followed by the file entry, then
+    // "entries.list". A file that resolves outside its entry's folder, or is no regular file,
+    // is left out (logged). The document's path.
+    foundation::Result<std::filesystem::path> createMigrationArchive(const KRSchemeData& data) const;
+    // The entry of this program's preferences file, "Preferences"; null when it is missing.
+    static std::shared_ptr<KRMigrationEntry> userDefaultsEntry();
+    // Whether availableMigrationData() offers anything.
+    bool needsMigration() const { return !availableMigrationData().empty(); }
+
 private:
     void lockStateArrived(const std::string& body);
 

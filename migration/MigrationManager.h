@@ -17,6 +17,9 @@ public:
     std::string documentName() const override { return "orvelle.tbkx"; }
     // The build setting "MigrationStateURL".
     std::string migrationStateURL() const override;
+    // Sender side: the bundle's display name, the scheme, and one night entry per folder of
+    // Documents/stat in the listing's order (none when it cannot be listed).
+    std::shared_ptr<KRSchemeData> schemeData() const override;
 };
 
 } // namespace orvelle

@@ -2,6 +2,7 @@
 
 #include "migration/KRSchemeData.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ public:
                           std::function<void()> completion) = 0;
     // Closes the screen when it shows the page.
     virtual void hidePage(std::string_view pageId) = 0;
+    // Sender side: offers the built document to the programs that open it (the open-in menu).
+    virtual void presentDocument(const std::filesystem::path& document) = 0;
 };
 
 } // namespace orvelle
