@@ -1,6 +1,9 @@
 #include "history/MarkerTree.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
 #include <utility>
 
 namespace orvelle {
@@ -27,29 +30,41 @@ MarkerTree::MarkerTree(std::vector<SoundEventInfo> clips) : m_clips(std::move(cl
         return;
     }
     m_inner.resize(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
+    const std::size_t inner = n - 1;
+    for (std::size_t i = 0; i < inner; ++i) {
         m_inner[i].setItems(&m_leaves[i], &m_leaves[i + 1]);
         m_inner[i].animation = NotTaken;
     }
-    for (std::size_t round = 0; round + 1 < n; ++round) {
-        std::size_t best = m_inner.size();
-        for (std::size_t i = 0; i < m_inner.size(); ++i)
-            if (m_inner[i].animation == NotTaken &&
-                (best == m_inner.size() || span(m_inner[i]) < span(m_inner[best])))
-                best = i;
-        SoundEventGraphItem& taken = m_inner[best];
-        taken.animation = 0;
-        m_root = &taken;
-        for (std::size_t i = best; i-- > 0;)
-            if (m_inner[i].animation == NotTaken) {
-                m_inner[i].setItems(m_inner[i].first(), &taken);
-                break;
-            }
-        for (std::size_t i = best + 1; i < m_inner.size(); ++i)
-            if (m_inner[i].animation == NotTaken) {
-                m_inner[i].setItems(&taken, m_inner[i].second());
-                break;
-            }
+    // The nodes not yet taken, in order, as a list; and each one's span in a queue, smallest
+    // (then earliest) first. A node's entry goes stale when its span changes or it is taken.
+    constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> before(inner), after(inner);
+    using Candidate = std::pair<std::int64_t, std::size_t>;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> queue;
+    for (std::size_t i = 0; i < inner; ++i) {
+        before[i] = i == 0 ? None : i - 1;
+        after[i] = i + 1 == inner ? None : i + 1;
+        queue.emplace(span(m_inner[i]), i);
+    }
+    while (!queue.empty()) {
+        const auto [queued, best] = queue.top();
+        queue.pop();
+        SoundEventGraphItem& node = m_inner[best];
+        if (node.animation != NotTaken || span(node) != queued)
+            continue;
+        node.animation = 0;
+        m_root = &node;
+        const std::size_t left = before[best], right = after[best];
+        if (left != None) {
+            m_inner[left].setItems(m_inner[left].first(), &node);
+            after[left] = right;
+            queue.emplace(span(m_inner[left]), left);
+        }
+        if (right != None) {
+            m_inner[right].setItems(&node, m_inner[right].second());
+            before[right] = left;
+            queue.emplace(span(m_inner[right]), right);
+        }
     }
     for (SoundEventGraphItem& node : m_inner) {
         node.first()->setParent(&node);

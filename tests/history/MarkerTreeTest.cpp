@@ -91,6 +91,85 @@ TEST(MarkerTreeTest, ManyClipsMakeOneTreeOverAllOfThem) {
     EXPECT_EQ(xs(tree.displayList(0.001, 1)), starts);
 }
 
+// The tree as the joining rule reads, one scan over every node per join: each node as its x,
+// y and the index of its children (leaves 0 ... n - 1, inner nodes n ...); the root last.
+struct ReferenceNode {
+    std::int32_t x = 0, y = 0;
+    std::size_t first = 0, second = 0;
+};
+std::vector<ReferenceNode> referenceTree(const std::vector<SoundEventInfo>& clips, std::size_t& root) {
+    std::vector<ReferenceNode> nodes;
+    for (const SoundEventInfo& clip : clips)
+        nodes.push_back({clip.start, clip.y, 0, 0});
+    const std::size_t n = clips.size();
+    const auto join = [&nodes](std::size_t at, std::size_t first, std::size_t second) {
+        nodes[at] = {std::int32_t((std::int64_t(nodes[first].x) + nodes[second].x) / 2),
+                     std::int32_t((std::int64_t(nodes[first].y) + nodes[second].y) / 2), first, second};
+    };
+    std::vector<bool> taken(n - 1, false);
+    nodes.resize(2 * n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        join(n + i, i, i + 1);
+    const auto span = [&nodes](std::size_t at) {
+        return std::int64_t(nodes[nodes[at].second].x) - nodes[nodes[at].first].x;
+    };
+    for (std::size_t round = 0; round + 1 < n; ++round) {
+        std::size_t best = n - 1;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (!taken[i] && (best == n - 1 || span(n + i) < span(n + best)))
+                best = i;
+        taken[best] = true;
+        root = n + best;
+        for (std::size_t i = best; i-- > 0;)
+            if (!taken[i]) {
+                join(n + i, nodes[n + i].first, n + best);
+                break;
+            }
+        for (std::size_t i = best + 1; i + 1 < n; ++i)
+            if (!taken[i]) {
+                join(n + i, n + best, nodes[n + i].second);
+                break;
+            }
+    }
+    return nodes;
+}
+
+void expectSameTree(const SoundEventGraphItem* node, const std::vector<ReferenceNode>& nodes, std::size_t at,
+                    std::size_t leaves) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->x, nodes[at].x);
+    EXPECT_EQ(node->y, nodes[at].y);
+    ASSERT_EQ(node->isLeaf(), at < leaves) << "at x " << nodes[at].x;
+    if (node->isLeaf())
+        return;
+    EXPECT_EQ(node->first()->parent(), node);
+    EXPECT_EQ(node->second()->parent(), node);
+    expectSameTree(node->first(), nodes, nodes[at].first, leaves);
+    expectSameTree(node->second(), nodes, nodes[at].second, leaves);
+}
+
+TEST(MarkerTreeTest, LargeTreesJoinAsTheRuleSays) {
+    // Clusters at irregular gaps; evenly spaced clips, where every span ties and the earlier
+    // node wins; and pairs whose joins make new ties with their neighbours.
+    std::vector<std::vector<std::int32_t>> cases(3);
+    for (std::int32_t i = 0; i < 2000; ++i)
+        cases[0].push_back(i * 14 + (i * 7919) % 97 + (i / 50) * 300);
+    std::sort(cases[0].begin(), cases[0].end()); // some start at the same second
+    for (std::int32_t i = 0; i < 300; ++i)
+        cases[1].push_back(i * 60);
+    for (std::int32_t i = 0; i < 300; ++i)
+        cases[2].push_back(i * 40 + (i % 2) * 20 + (i % 3) * 2);
+    for (const std::vector<std::int32_t>& starts : cases) {
+        SCOPED_TRACE(starts.size());
+        const std::vector<SoundEventInfo> clips = clipsAt(starts);
+        std::size_t root = 0;
+        const std::vector<ReferenceNode> nodes = referenceTree(clips, root);
+        MarkerTree tree(clips);
+        EXPECT_EQ(tree.root()->parent(), nullptr);
+        expectSameTree(tree.root(), nodes, root, clips.size());
+    }
+}
+
 TEST(MarkerTreeTest, MarkerPositionsAndTaps) {
     GraphViewport view;
     view.graphRect = {72, 144, 1000, 600};
