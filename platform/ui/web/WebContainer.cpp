@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/web/WebAddress.h"
+#include "platform/ui/web/WebPictures.h"
 
 #include <cairo.h>
 #include <glib.h>
@@ -15,7 +16,6 @@ namespace ui::web {
 namespace {
 
 constexpr std::size_t maximumStyleSheetSize = 1 << 20;
-constexpr std::size_t maximumPictureSize = 32 << 20;
 
 cairo_t* cairoOf(litehtml::uint_ptr hdc) {
     return reinterpret_cast<cairo_t*>(hdc);
@@ -103,8 +103,8 @@ const TextLine& WebContainer::LoadedFont::line(std::string_view text) {
     return *found->second;
 }
 
-WebContainer::WebContainer(std::string pageAddress, std::filesystem::path baseFolder)
-    : m_pageAddress(std::move(pageAddress)), m_baseFolder(std::move(baseFolder)) {}
+WebContainer::WebContainer(std::string pageAddress, std::filesystem::path baseFolder, WebPictures& pictures)
+    : m_pageAddress(std::move(pageAddress)), m_baseFolder(std::move(baseFolder)), m_pictures(pictures) {}
 
 WebContainer::~WebContainer() = default;
 
@@ -233,26 +233,7 @@ std::string WebContainer::resolved(const litehtml::tchar_t* reference,
 }
 
 std::shared_ptr<Image> WebContainer::image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) {
-    std::string address = resolved(src, baseurl);
-    if (auto found = m_images.find(address); found != m_images.end())
-        return found->second;
-    std::shared_ptr<Image> picture;
-    // Only files of the base folder: nothing is fetched from the network.
-    if (auto file = fileInside(address, m_baseFolder)) {
-        auto bytes = foundation::File::read(*file, maximumPictureSize);
-        // "name@2x.png" holds two pixels a point, as bundle pictures do.
-        double scale = file->stem().string().ends_with("@2x") ? 2 : 1;
-        auto decoded = bytes ? Image::fromData(*bytes, scale)
-                             : foundation::Result<std::shared_ptr<Image>>(bytes.error());
-        if (decoded) {
-            picture = *decoded;
-        } else {
-            foundation::logf("web view: picture {} not shown: {}", file->filename().string(),
-                             decoded.error().message());
-        }
-    }
-    m_images.emplace(address, picture);
-    return picture;
+    return m_pictures.picture(resolved(src, baseurl), m_baseFolder);
 }
 
 void WebContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {

@@ -24,14 +24,18 @@ class Image;
 
 namespace ui::web {
 
+class WebPictures;
+
 // What litehtml asks of the program for one page: fonts and text over the program's font set
-// as TextEngine draws them, pictures and style sheets read from the page's base folder only
-// (decoded by ui::Image), and drawing on Cairo (the "hdc" litehtml hands back is a cairo_t*).
-// Nothing is fetched from the network and no script runs. Main thread.
+// as TextEngine draws them, pictures through the view's WebPictures (files of the page's base
+// folder, http and https pictures fetched in the background), style sheets read from the
+// base folder only, and drawing on Cairo (the "hdc" litehtml hands back is a cairo_t*). No
+// style sheet is fetched from the network and no script runs. Main thread.
 class WebContainer final : public litehtml::document_container {
 public:
-    // The page's own address (addresses in it resolve against it) and its base folder.
-    WebContainer(std::string pageAddress, std::filesystem::path baseFolder);
+    // The page's own address (addresses in it resolve against it), its base folder, and the
+    // pictures of the view that shows it (which outlive the container).
+    WebContainer(std::string pageAddress, std::filesystem::path baseFolder, WebPictures& pictures);
     ~WebContainer();
     WebContainer(const WebContainer&) = delete;
     WebContainer& operator=(const WebContainer&) = delete;
@@ -98,7 +102,7 @@ private:
     std::string m_title;
     Size m_viewport;
     std::vector<std::unique_ptr<LoadedFont>> m_fonts;
-    std::map<std::string, std::shared_ptr<Image>> m_images;
+    WebPictures& m_pictures;
     std::vector<Rect> m_clips;
 };
 

@@ -36,8 +36,9 @@ litehtml::element::ptr namedElement(const litehtml::element::ptr& element, const
 
 } // namespace
 
-WebDocument::WebDocument(std::string_view html, std::string pageAddress, std::filesystem::path baseFolder)
-    : m_container(std::make_unique<WebContainer>(std::move(pageAddress), std::move(baseFolder))),
+WebDocument::WebDocument(std::string_view html, std::string pageAddress, std::filesystem::path baseFolder,
+                         WebPictures& pictures)
+    : m_container(std::make_unique<WebContainer>(std::move(pageAddress), std::move(baseFolder), pictures)),
       m_parsed(std::make_unique<Parsed>()) {
     m_parsed->context.load_master_stylesheet(defaultStyleSheet);
     std::string text(html);

@@ -14,6 +14,7 @@ using cairo_t = struct _cairo;
 namespace ui::web {
 
 class WebContainer;
+class WebPictures;
 
 // One parsed page: laid out for a width (again only when the width changes), drawn by the
 // part that shows, and asked what lies at a point. Scripts are kept as inert text, never run.
@@ -21,8 +22,10 @@ class WebContainer;
 class WebDocument {
 public:
     // html read as UTF-8, as the page at pageAddress whose files live in baseFolder (empty:
-    // none). Style sheets and pictures are read here.
-    WebDocument(std::string_view html, std::string pageAddress, std::filesystem::path baseFolder);
+    // none). Style sheets are read here; pictures come from pictures, which outlives the
+    // document.
+    WebDocument(std::string_view html, std::string pageAddress, std::filesystem::path baseFolder,
+                WebPictures& pictures);
     ~WebDocument();
     WebDocument(const WebDocument&) = delete;
     WebDocument& operator=(const WebDocument&) = delete;
@@ -35,6 +38,8 @@ public:
     // last laid out at this width.
     void layout(double width, Size viewport);
     double laidOutWidth() const { return m_width; }
+    // Makes the next layout() lay the page out again (pictures arrived and changed sizes).
+    void invalidateLayout() { m_width = -1; }
     // The height of the laid-out page.
     double height() const;
     // Draws the part of the page within clip (page coordinates) into cairo, whose origin is

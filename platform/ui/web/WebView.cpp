@@ -13,6 +13,7 @@
 #include "platform/ui/web/WebContentView.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebLinkRoute.h"
+#include "platform/ui/web/WebPictures.h"
 #include "platform/ui/web/WebViewDelegate.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
     m_contentView = std::make_shared<WebContentView>(*this);
     m_scrollView->addSubview(m_contentView);
     addSubview(m_scrollView);
+    m_pictures = std::make_unique<web::WebPictures>([this] { pictureArrived(); });
 }
 
 WebView::~WebView() = default;
@@ -87,6 +89,7 @@ void WebView::loadHTMLString(std::string_view html, const std::filesystem::path&
     if (m_delegate)
         m_delegate->webViewDidStartLoad(*this);
     m_html = std::string(html);
+    m_pictures->clear();
     show(makeDocument(address));
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);
@@ -94,9 +97,10 @@ void WebView::loadHTMLString(std::string_view html, const std::filesystem::path&
 
 std::unique_ptr<web::WebDocument> WebView::makeDocument(const std::string& address) const {
     if (!m_bodyOrientation)
-        return std::make_unique<web::WebDocument>(m_html, address, m_baseFolder);
+        return std::make_unique<web::WebDocument>(m_html, address, m_baseFolder, *m_pictures);
     return std::make_unique<web::WebDocument>(
-        web::withBodyAttribute(m_html, "orientation", *m_bodyOrientation), address, m_baseFolder);
+        web::withBodyAttribute(m_html, "orientation", *m_bodyOrientation), address, m_baseFolder,
+        *m_pictures);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view statement) {
@@ -150,6 +154,7 @@ void WebView::showFile(const std::filesystem::path& file, const std::string& add
         return;
     }
     m_html = std::string(text->begin(), text->end());
+    m_pictures->clear();
     show(makeDocument(address));
     scrollToFragment(fragment);
     if (m_delegate)
@@ -180,6 +185,14 @@ void WebView::layoutSubviews() {
     m_scrollView->setContentSize({width, m_laidOutHeight});
     Point offset = m_scrollView->contentOffset();
     m_scrollView->setContentOffset({0, std::clamp(offset.y, 0.0, m_scrollView->maximumContentOffset().y)});
+}
+
+void WebView::pictureArrived() {
+    if (!m_document)
+        return;
+    m_document->invalidateLayout();
+    m_laidOutHeight = -1;
+    setNeedsLayout();
 }
 
 void WebView::scrollToFragment(std::string_view fragment) {

@@ -17,13 +17,17 @@ struct WebRequest;
 
 namespace web {
 class WebDocument;
-}
+class WebPictures;
+} // namespace web
 
 // Shows a web page: an HTML subset with CSS laid out by litehtml and drawn with Cairo and
 // Pango in the program's own fonts. A page lives in a base folder: its pictures, style
-// sheets and links to files resolve only to files inside that folder; nothing is fetched
-// from the network and scripts never run. The page is laid out again only when the width
-// changes, and scrolls vertically by drag and by the mouse wheel (scrollView()).
+// sheets and links to files resolve only to files inside that folder (a page without one
+// reads no files). Pictures at http and https addresses are fetched in the background
+// (web::WebPictures) and the page is laid out and drawn again as each arrives; until then,
+// or when one fails, it takes no room. Nothing else is fetched from the network and scripts
+// never run. The page is laid out again only when the width changes or a picture arrives,
+// and scrolls vertically by drag and by the mouse wheel (scrollView()).
 //
 // A tapped link goes to the delegate's webViewShouldStartLoad (LinkClicked); when it answers
 // true, or without a delegate, a link within the page scrolls to its fragment, a file of the
@@ -96,9 +100,13 @@ private:
     // A document of m_html at address, with the body attributes statements set.
     std::unique_ptr<web::WebDocument> makeDocument(const std::string& address) const;
     void scrollToFragment(std::string_view fragment);
+    // A remote picture of the page arrived: the page is laid out again with its size.
+    void pictureArrived();
 
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<WebContentView> m_contentView;
+    // Outlives every document, which asks it for pictures.
+    std::unique_ptr<web::WebPictures> m_pictures;
     std::unique_ptr<web::WebDocument> m_document;
     std::filesystem::path m_baseFolder;
     WebViewDelegate* m_delegate = nullptr;

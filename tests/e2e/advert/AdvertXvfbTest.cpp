@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -26,22 +27,31 @@ bool showsThePage(const foundation::Value& map) {
     return findView(map, isThePage) != nullptr;
 }
 
-// The service: popup 12, whose page is one big link 300 points high.
+// The service: popup 12, whose page is one big link 300 points high and a picture at the
+// service's address (which answers 404: the page shows without it).
 void playTheService(TestHttpServer& server) {
-    server.route("/json/", [](const TestHttpServer::Request& request) {
+    std::string picture = server.url("/banner.png");
+    server.route("/json/", [picture](const TestHttpServer::Request& request) {
         if (request.query.find("onlyid=1") != std::string::npos)
             return TestHttpServer::Reply{.body = R"([{"id_ad": 12}])", .contentType = "application/json"};
         foundation::Dictionary popup{
             {"id_ad", 12},
             {"title", "Sleep sounds"},
-            {"text", "<html><head><title>Sleep sounds</title></head><body style=\"margin:0\"><a "
-                     "href=\"https://example.org/get\" "
-                     "style=\"display:block;height:300px;background:#336699\">Get it</a></body></html>"},
+            {"text", "<html><head><title>Sleep sounds</title></head><body style=\"margin:0\">"
+                     "<a href=\"https://example.org/get\" "
+                     "style=\"display:block;height:300px;background:#336699\">Get it</a><img src=\"" +
+                         picture + "\"></body></html>"},
             {"min_days_of_use", 0},
             {"min_runs", 0}};
         auto body = foundation::Json::serialize(foundation::Array{popup});
         return TestHttpServer::Reply{.body = body ? *body : "[]", .contentType = "application/json"};
     });
+}
+
+std::size_t requestsFor(const TestHttpServer& server, const std::string& path) {
+    auto requests = server.requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [&](const TestHttpServer::Request& request) { return request.path == path; });
 }
 
 } // namespace
@@ -68,6 +78,10 @@ TEST(AdvertXvfbTest, TheSecondLaunchShowsThePopupAndItsLinkReachesTheOpener) {
     EXPECT_EQ(page["h"].integer(), 620);
     EXPECT_EQ(page["x"].integer(), (1024 - 540) / 2);
     EXPECT_EQ(page["y"].integer(), (768 - 620) / 2);
+    // The page's picture is asked for once it shows (it is none: the page shows without it).
+    for (int wait = 0; wait < 300 && requestsFor(server, "/banner.png") == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(requestsFor(server, "/banner.png"), 1u);
 
     // A click on the link: the popup goes and the recording opener gets the address.
     foundation::Dictionary link = page;

@@ -10,8 +10,11 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/web/WebAddress.h"
 #include "platform/ui/web/WebBodyAttribute.h"
+#include "platform/ui/web/WebPictures.h"
 #include "platform/ui/web/WebViewDelegate.h"
+#include "tests/packs/MainLoopWait.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -20,9 +23,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace ui;
+using packs_testing::runMainLoopUntil;
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,15 +173,182 @@ TEST_F(WebViewTest, PicturesComeFromTheBaseFolderAtTheirScale) {
         EXPECT_TRUE(ui_test::near(image->pixel(20, y), Color::whiteColor())) << y;
 }
 
-TEST_F(WebViewTest, NothingIsFetchedFromTheNetwork) {
+TEST_F(WebViewTest, StyleSheetsAreNeverFetchedFromTheNetworkOnlyPictures) {
     testing_support::TestHttpServer server;
-    server.route("/p.png", [](const auto&) { return testing_support::TestHttpServer::Reply{}; });
     load("<html><head><link rel=\"stylesheet\" href=\"" + server.url("/style.css") +
          "\"><style>@import url(" + server.url("/more.css") + ");</style></head><body><img src=\"" +
          server.url("/p.png") + "\"><div style=\"background-image:url(" + server.url("/bg.png") +
          ")\">text</div></body></html>");
     window.snapshot();
-    EXPECT_TRUE(server.requests().empty());
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.requests().size() >= 2; }));
+    std::vector<std::string> paths;
+    for (const auto& request : server.requests())
+        paths.push_back(request.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/bg.png", "/p.png"}));
+}
+
+// A page whose picture lies at an address of the server, over a blue block 50 points high.
+std::string pageWithRemotePicture(const std::string& address) {
+    return "<body style=\"margin:0\"><img style=\"display:block\" src=\"" + address +
+           "\"><div style=\"background:#0000ff;height:50px\"></div></body>";
+}
+
+TEST_F(WebViewTest, ARemotePictureArrivesInTheBackgroundAndThePageIsLaidOutAroundIt) {
+    writePicture(temporary.path() / "red.png", 80, 40, 1, 0, 0);
+    testing_support::TestHttpServer server;
+    server.route("/red.png", [&](const auto&) {
+        return testing_support::TestHttpServer::Reply{
+            .body = testing_support::readFileText(temporary.path() / "red.png"), .contentType = "image/png"};
+    });
+    // The same picture twice and as a background: one fetch.
+    load("<body style=\"margin:0\"><img style=\"display:block\" src=\"" + server.url("/red.png") +
+         "\"><img style=\"display:block\" src=\"" + server.url("/red.png") +
+         "\"><div style=\"background:url(" + server.url("/red.png") +
+         ") no-repeat;height:50px\"></div><div style=\"background:#0000ff;height:50px\"></div></body>");
+
+    // Until it is in, the picture takes no room.
+    EXPECT_TRUE(ui_test::near(pixel(20, 70), Color::rgba(0, 0, 1)));
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        window.layoutIfNeeded();
+        return web->scrollView().contentSize().height == 180;
+    }));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].header("Accept"), "image/png, image/jpeg");
+    auto image = window.snapshot();
+    for (int y : {20, 60, 100})
+        EXPECT_TRUE(ui_test::near(image->pixel(70, y), Color::rgba(1, 0, 0))) << y;
+    EXPECT_TRUE(ui_test::near(image->pixel(20, 150), Color::rgba(0, 0, 1)));
+    EXPECT_TRUE(ui_test::near(image->pixel(90, 20), Color::whiteColor())); // 80 points wide
+
+    // The page shown again for a statement keeps its pictures; a new page asks again.
+    web->stringByEvaluatingJavaScriptFromString("document.body.setAttribute('orientation', 90);");
+    window.layoutIfNeeded();
+    EXPECT_TRUE(ui_test::near(pixel(70, 20), Color::rgba(1, 0, 0)));
+    EXPECT_EQ(server.requests().size(), 1u);
+    load(pageWithRemotePicture(server.url("/red.png")));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.requests().size() == 2; }));
+}
+
+TEST_F(WebViewTest, ARemotePictureThatCannotBeHadIsDrawnAsNothing) {
+    writePicture(temporary.path() / "wide.png", Image::maximumDimension / 4 + 1, 1, 1, 0, 0);
+    writePicture(temporary.path() / "red.png", 80, 40, 1, 0, 0);
+    std::string red = testing_support::readFileText(temporary.path() / "red.png");
+    using Reply = testing_support::TestHttpServer::Reply;
+    struct Case {
+        const char* what;
+        Reply reply;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"an error status", Reply{.status = 404, .body = red, .contentType = "image/png"},
+         "web view: a remote picture was not fetched (status 404)"},
+        {"not a picture", Reply{.body = "<html>moved</html>", .contentType = "text/html"},
+         "web view: a remote picture was not shown"},
+        {"over the size cap",
+         Reply{.body = std::string(8 * 1024 * 1024 + 1, 'x'), .contentType = "image/png"},
+         "web view: a remote picture was not fetched (no reply or too large)"},
+        {"too many pixels",
+         Reply{.body = testing_support::readFileText(temporary.path() / "wide.png"),
+               .contentType = "image/png"},
+         "web view: a remote picture was not shown"},
+    };
+    for (const auto& [what, reply, logged] : cases) {
+        SCOPED_TRACE(what);
+        testing_support::TestHttpServer server;
+        server.route("/p.png", [reply = reply](const auto&) { return reply; });
+        std::vector<std::string> lines;
+        foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+        load(pageWithRemotePicture(server.url("/p.png")));
+        ASSERT_TRUE(runMainLoopUntil([&] { return !lines.empty(); }));
+        EXPECT_TRUE(lines[0].starts_with(logged)) << lines[0];
+        EXPECT_EQ(lines[0].find("127.0.0.1"), std::string::npos) << "the address stays out of the log";
+        window.layoutIfNeeded();
+        EXPECT_EQ(web->scrollView().contentSize().height, 50);
+        EXPECT_TRUE(ui_test::near(pixel(20, 20), Color::rgba(0, 0, 1)));
+    }
+
+    // No server at all.
+    std::string nowhere;
+    {
+        testing_support::TestHttpServer gone;
+        nowhere = gone.url("/p.png");
+    }
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    load(pageWithRemotePicture(nowhere));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !lines.empty(); }));
+    EXPECT_EQ(lines[0], "web view: a remote picture was not fetched (no reply or too large)");
+    EXPECT_TRUE(ui_test::near(pixel(20, 20), Color::rgba(0, 0, 1)));
+}
+
+TEST_F(WebViewTest, APageFetchesAtMostItsShareOfRemotePictures) {
+    testing_support::TestHttpServer server;
+    std::string html = "<body>";
+    for (std::size_t i = 0; i <= web::WebPictures::maximumRemotePictures; ++i) {
+        server.route("/" + std::to_string(i) + ".png",
+                     [](const auto&) { return testing_support::TestHttpServer::Reply{.status = 404}; });
+        html += "<img src=\"" + server.url("/" + std::to_string(i) + ".png") + "\">";
+    }
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    load(html + "</body>");
+    // Each fetch ends with a line (a 404, or no reply on a machine too busy to answer in time).
+    ASSERT_TRUE(runMainLoopUntil([&] { return lines.size() > web::WebPictures::maximumRemotePictures; }));
+    auto requests = server.requests();
+    EXPECT_LE(requests.size(), web::WebPictures::maximumRemotePictures);
+    const std::string last = "/" + std::to_string(web::WebPictures::maximumRemotePictures) + ".png";
+    EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
+                             [&](const auto& request) { return request.path == last; }));
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "web view: the page asks for more than 64 remote pictures; the rest are not fetched"),
+        1);
+}
+
+TEST_F(WebViewTest, APictureStillOnItsWayIsCancelledWithItsPageOrView) {
+    // A picture that would log when it arrived (it is no picture), held back until released;
+    // then one that fails at once, to see that the first would have arrived by then.
+    testing_support::TestHttpServer server;
+    server.route("/slow.png", [](const auto&) {
+        return testing_support::TestHttpServer::Reply{.body = std::string(1000, 'x'), .stallAfter = 10};
+    });
+    server.route("/quick.png",
+                 [](const auto&) { return testing_support::TestHttpServer::Reply{.status = 404}; });
+    std::vector<std::string> lines;
+    foundation::LogCapture capture([&](std::string_view line) { lines.emplace_back(line); });
+    auto releaseAndWaitForTheQuickOne = [&](WebView& view) {
+        server.releaseStalls();
+        lines.clear();
+        view.loadHTMLString(pageWithRemotePicture(server.url("/quick.png")), base);
+        ASSERT_TRUE(runMainLoopUntil([&] { return !lines.empty(); }));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"web view: a remote picture was not fetched (status 404)"}));
+    };
+
+    load(pageWithRemotePicture(server.url("/slow.png")));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.requests().size() == 1; }));
+    load(blocks); // another page
+    releaseAndWaitForTheQuickOne(*web);
+
+    auto other = std::make_shared<WebView>(Rect(0, 0, 400, 300));
+    other->loadHTMLString(pageWithRemotePicture(server.url("/slow.png")), base);
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.requests().size() == 3; }));
+    other.reset(); // the view goes
+    releaseAndWaitForTheQuickOne(*web);
+}
+
+TEST_F(WebViewTest, APageWithoutABaseFolderReadsNoFiles) {
+    writePicture(base / "red.png", 80, 40, 1, 0, 0);
+    writeFile(base / "style.css", "div { background: #00ff00; height: 50px; }");
+    web->loadHTMLString("<html><head><link rel=\"stylesheet\" href=\"" + web::fileUrl(base / "style.css") +
+                            "\"></head><body style=\"margin:0\"><img style=\"display:block\" src=\"" +
+                            web::fileUrl(base / "red.png") + "\"><div></div></body></html>",
+                        "");
+    window.layoutIfNeeded();
+    EXPECT_EQ(web->pageAddress(), "about:blank");
+    EXPECT_EQ(web->scrollView().contentSize().height, 0);
+    EXPECT_TRUE(ui_test::near(pixel(20, 20), Color::whiteColor()));
 }
 
 TEST_F(WebViewTest, AScriptNeverRunsAndItsTextIsNotShown) {
