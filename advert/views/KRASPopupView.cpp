@@ -166,7 +166,9 @@ void KRASPopupView::dismiss(bool animated) {
     if (m_dismissing)
         return;
     m_dismissing = true;
-    auto self = std::static_pointer_cast<KRASPopupView>(shared_from_this());
+    // The window keeps the view while it fades. The completion must not own it: the view holds
+    // its animation, so a fade that never ends (the program quitting first) would keep both.
+    std::weak_ptr<ui::View> weak = shared_from_this();
     View::animate(
         animated ? animationDuration : 0,
         [this] {
@@ -174,9 +176,11 @@ void KRASPopupView::dismiss(bool animated) {
             if (appearStyle() == 1)
                 setTransform(shrunkTransform());
         },
-        [self](bool) {
-            self->m_orientationObservation.remove();
-            self->removeFromSuperview();
+        [weak](bool) {
+            if (auto view = std::static_pointer_cast<KRASPopupView>(weak.lock())) {
+                view->m_orientationObservation.remove();
+                view->removeFromSuperview();
+            }
         });
 }
 

@@ -138,6 +138,23 @@ TEST_F(KRASPopupViewTest, TheCloseButtonFadesThePopupOut) {
     EXPECT_TRUE(opener->opened().empty());
 }
 
+TEST_F(KRASPopupViewTest, WhileItFadesOutOnlyTheWindowKeepsThePopup) {
+    std::weak_ptr<KRASPopupView> weak;
+    {
+        auto view = KRASPopupView::popupViewWithPopup(popupWithPage("<p>page</p>"));
+        view->show();
+        driver.finishAnimations();
+        view->dismiss(true);
+        weak = view;
+    }
+    driver.runFor(0.1);
+    ASSERT_FALSE(weak.expired()); // the window holds it
+    // The window lets go before the fade ends (the program quits): the popup goes with it.
+    weak.lock()->removeFromSuperview();
+    EXPECT_TRUE(weak.expired());
+    driver.finishAnimations();
+}
+
 TEST_F(KRASPopupViewTest, ATappedLinkIsAnnouncedThenOpenedAndThePopupGoes) {
     auto view =
         KRASPopupView::popupViewWithPopup(popupWithPage("<a href=\"https://example.org/get\">Get</a>"));
