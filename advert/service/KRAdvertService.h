@@ -11,6 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,6 +155,39 @@ public:
     // The popups' appear style and point (forwarded to KRASPopupView).
     static void setPopupStyle(int style, ui::Point point);
 
+    // --- Offers, push messages and banners ------------------------------------------------
+
+    // The key of a launch's options that holds the push message it was started by.
+    static constexpr const char* remoteNotificationLaunchKey =
+        "UIApplicationLaunchOptionsRemoteNotificationKey";
+
+    // Asks, for each pending install offer, whether its program is installed; each one
+    // fulfilled leaves the offer store and is announced once with offerDoneNotification.
+    // Without a user id or a base address it asks nothing.
+    void checkOffers();
+    // Takes over the push token (as lower-case hexadecimal text; no bytes give no token); a
+    // changed token is stored to be sent and starts checkAlerts. Returns whether it changed.
+    bool updatePushToken(const std::vector<std::uint8_t>& token);
+    // Hands the push message of the launch options to processNotificationInfo.
+    bool parseLaunchOptions(const foundation::Dictionary& options);
+    // A push message of this service ("kras_id") loads its alert ("id_msg") or else its popup
+    // ("id_ad") at the next turn of this thread's run loop. Returns whether a load was
+    // scheduled.
+    bool processNotificationInfo(const foundation::Value& userInfo);
+    // Load one alert or popup by id and offer it as the checks do.
+    void loadAlertWithId(const std::string& alertId);
+    void loadPopupWithId(const std::string& popupId);
+
+    using BannerHandler = std::function<void(std::shared_ptr<KRASPopup>)>;
+    // The banner of that id in the service's language, or in that language: from its cache
+    // file ("banner_ID_LANGUAGE.kras", in the data directory or the bundle) on the calling
+    // thread, else fetched and cached, the handler called on the service's queue; nullptr
+    // when there is none. An id or language of other than letters, digits, "_" and "-" is
+    // fetched but never cached.
+    void bannerWithId(const std::string& bannerId, BannerHandler handler);
+    void bannerWithId(const std::string& bannerId, const std::string& language, BannerHandler handler);
+    static std::string bannerFilename(const std::string& bannerId, const std::string& language);
+
 private:
     AdvertParams checkParamsLocked() const;
     void takeOverCheckReplyLocked();
@@ -164,6 +198,19 @@ private:
     void saveOffersDataLocked();
     // Hands the alert (or nothing) to the alert callback on the main run loop.
     void offerAlert(std::shared_ptr<KRASAlert> alert);
+    // The first dictionary of a non-empty list reply, or none.
+    static std::optional<foundation::Dictionary> firstRecord(const std::optional<foundation::Value>& reply);
+    // Loads the item of that id and type (1 alert, 5 popup); a record in the reply has its user
+    // id taken over and goes to takeOver.
+    void loadItemWithId(const std::string& itemId, int adType,
+                        std::function<void(const foundation::Dictionary&)> takeOver);
+    void takeOverOfferReply(const std::shared_ptr<KRASOffer>& offer,
+                            const std::optional<foundation::Value>& reply);
+    // A banner's cache file: its popup, or nullptr when missing or damaged; the write is
+    // atomic.
+    static std::shared_ptr<KRASPopup> readBannerFile(const std::filesystem::path& path);
+    static bool saveBannerFile(const KRASPopup& banner, const std::filesystem::path& path);
+    std::weak_ptr<KRAdvertService*> weakSelf() const { return m_self; }
 
     std::shared_ptr<UbiquitousKeyValueStore> m_ubiquitousStore;
 
@@ -183,6 +230,9 @@ private:
     // Main thread only.
     bool m_ignorePresentEvents = false;
     std::vector<std::shared_ptr<PresentableView>> m_viewsToPresent;
+
+    // Held weakly by the work put off to a run loop, so that none runs after the service went.
+    std::shared_ptr<KRAdvertService*> m_self = std::make_shared<KRAdvertService*>(this);
 
     // Last, so that it is gone (its running handlers ended) before the fields above.
     foundation::OperationQueue m_queue;

@@ -234,6 +234,14 @@ bool KRAdvertService::saveScreens(const std::optional<std::vector<std::shared_pt
     return writeArchiveFile(list, dataDirectory() / screenDataFilename());
 }
 
+std::shared_ptr<KRASPopup> KRAdvertService::readBannerFile(const std::filesystem::path& path) {
+    return readArchiveFile(path).objectAs<KRASPopup>();
+}
+
+bool KRAdvertService::saveBannerFile(const KRASPopup& banner, const std::filesystem::path& path) {
+    return writeArchiveFile(foundation::Value(std::make_shared<KRASPopup>(banner)), path);
+}
+
 void KRAdvertService::processAppLaunch() {
     std::lock_guard lock(m_mutex);
     if (m_lastAlert) {

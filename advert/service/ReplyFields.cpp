@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,13 @@ std::int32_t ReplyFields::integer(const foundation::Dictionary& reply, std::stri
         number > std::numeric_limits<std::int32_t>::max())
         return 0;
     return static_cast<std::int32_t>(number);
+}
+
+bool ReplyFields::isPlainName(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char character) {
+        return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+               (character >= '0' && character <= '9') || character == '_' || character == '-';
+    });
 }
 
 } // namespace advert

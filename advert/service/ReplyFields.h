@@ -20,6 +20,9 @@ public:
     // The integer of a number or of a text read from its start; 0 when missing, of another
     // kind or beyond 32 bits.
     static std::int32_t integer(const foundation::Dictionary& reply, std::string_view key);
+    // Whether a text from the service may become part of a file name: not empty, and only
+    // ASCII letters, digits, "_" and "-".
+    static bool isPlainName(std::string_view text);
 };
 
 } // namespace advert

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace orvelle {
 namespace {
@@ -92,7 +93,7 @@ void AppDelegateCommon::installAdvertCallbacks() {
     service.setOnLoadedAlertBlock([this](std::shared_ptr<KRAdvertService::Content> alert) {
         if (alert && !alert->isPresented() && alert->canPresent())
             m_services.advertService->showAlert(std::move(alert));
-        else
+        else if (!std::exchange(m_rateAlertOffered, true))
             m_services.makeAlerts()->showRateAlertIfNeeded();
     });
     service.setOnLoadedPopupBlock([this](std::shared_ptr<KRAdvertService::Content> popup) {
@@ -165,6 +166,7 @@ void AppDelegateCommon::rebuildAllModes() {
 
 void AppDelegateCommon::processApplicationRun() {
     device::IconBadge::shared().setApplicationIconBadgeNumber(0);
+    m_rateAlertOffered = false;
     m_services.purchases->updateProductsInfo();
     m_services.makeAlerts()->chain();
     auto& service = *m_services.advertService;

@@ -124,6 +124,9 @@ private:
     std::unique_ptr<SoundManager> m_soundManager;
     std::unique_ptr<AdvertServiceRequestsManager> m_requestsManager;
     std::optional<std::string> m_openUrl;
+    // A new push token asks for an alert a second time in a run: the rate alert is offered
+    // once per counted run.
+    bool m_rateAlertOffered = false;
 };
 
 } // namespace orvelle

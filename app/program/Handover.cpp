@@ -10,7 +10,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
+#include <vector>
 
 namespace orvelle {
 namespace {
@@ -18,6 +20,8 @@ namespace {
 constexpr std::string_view OpenPrefix = "open ";
 constexpr std::string_view PushPrefix = "push ";
 constexpr std::string_view AdvancePrefix = "advance ";
+constexpr std::string_view TokenPrefix = "token ";
+constexpr std::size_t LargestToken = 256; // bytes
 constexpr double LongestAdvance = 366 * 24 * 3600.0;
 
 foundation::Result<foundation::Value> pushPayload(std::string_view json) {
@@ -51,17 +55,28 @@ foundation::Result<std::string> Handover::openLine(const std::string& url) {
     return std::string(OpenPrefix) + url;
 }
 
-foundation::Result<std::string> Handover::pushLine(const std::filesystem::path& file) {
+foundation::Result<foundation::Value> Handover::pushMessage(const std::filesystem::path& file) {
     auto bytes = foundation::File::read(file, LargestPush);
     if (!bytes)
         return bytes.error().withContext("--push " + file.string());
     auto payload = pushPayload(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!payload)
         return payload.error().withContext(file.string());
+    return payload;
+}
+
+foundation::Result<std::string> Handover::pushLine(const std::filesystem::path& file) {
+    auto payload = pushMessage(file);
+    if (!payload)
+        return payload.error();
     auto text = foundation::Json::serialize(*payload);
     if (!text)
         return text.error();
     return std::string(PushPrefix) + *text;
+}
+
+std::string Handover::tokenLine(const std::string& hex) {
+    return std::string(TokenPrefix) + hex;
 }
 
 std::string Handover::advanceLine(double seconds) {
@@ -78,9 +93,11 @@ foundation::Result<void> Handover::handle(const std::string& line) {
     }
     if (line.starts_with(PushPrefix))
         return push(line.substr(PushPrefix.size()));
+    if (line.starts_with(TokenPrefix))
+        return token(line.substr(TokenPrefix.size()));
     if (line.starts_with(AdvancePrefix))
         return advance(line.substr(AdvancePrefix.size()));
-    return foundation::Error("unknown request (open, push or advance)");
+    return foundation::Error("unknown request (open, push, token or advance)");
 }
 
 foundation::Result<void> Handover::push(const std::string& json) {
@@ -88,6 +105,21 @@ foundation::Result<void> Handover::push(const std::string& json) {
     if (!payload)
         return payload.error();
     m_delegate.applicationDidReceiveRemoteNotification(m_application, *payload);
+    return {};
+}
+
+foundation::Result<void> Handover::token(const std::string& hex) {
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * LargestToken)
+        return foundation::Error("a push token is an even number of hexadecimal digits");
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t index = 0; index < hex.size(); index += 2) {
+        unsigned value = 0;
+        auto [end, error] = std::from_chars(hex.data() + index, hex.data() + index + 2, value, 16);
+        if (error != std::errc() || end != hex.data() + index + 2)
+            return foundation::Error("a push token is an even number of hexadecimal digits");
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    m_delegate.applicationDidRegisterForRemoteNotifications(m_application, bytes);
     return {};
 }
 

@@ -41,6 +41,8 @@ foundation::Result<std::optional<std::string>> handoverLine(const ProgramOptions
             return line.error();
         return std::optional<std::string>(*line);
     }
+    if (options.pushToken)
+        return std::optional<std::string>(Handover::tokenLine(*options.pushToken));
     if (options.advance)
         return std::optional<std::string>(Handover::advanceLine(*options.advance));
     if (options.url) {
@@ -139,6 +141,14 @@ int runApplication(const ProgramOptions& options, const std::filesystem::path& s
     windowOptions.pollInput = clock != nullptr;
     if (options.url)
         windowOptions.url = *options.url;
+    if (options.push) {
+        auto payload = Handover::pushMessage(*options.push);
+        if (!payload) {
+            complain(payload.error().message());
+            return 1;
+        }
+        windowOptions.remoteNotification = std::move(*payload);
+    }
     int status = application.run(*delegate, windowOptions, ui::makeWindowBackend(windowOptions.display));
     if (viewMap) {
         if (auto written = viewMap->write(); !written)
@@ -177,7 +187,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     if (*line) {
         if (auto status = handOver(*socket, **line))
             return *status;
-        if (!options->url) {
+        if (!options->url && !options->push) {
             complain("no orvelle runs for the home " + home.string());
             return 1;
         }

@@ -3,6 +3,7 @@
 #include "core/utils/LocalDateText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -38,8 +39,9 @@ std::string ProgramOptions::usage() {
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
            "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
            "               [--opener xdg|record|fail] [URL]\n"
-           "       orvelle [--home DIR] URL | --push FILE.json | --advance SECONDS\n"
-           "                 (to the orvelle that runs for that home)\n";
+           "       orvelle [--home DIR] URL | --push FILE.json | --push-token HEX | --advance SECONDS\n"
+           "                 (to the orvelle that runs for that home; a URL or --push starts one\n"
+           "                 when none runs)\n";
 }
 
 foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::string>& arguments) {
@@ -74,6 +76,15 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
         {"--home", nonEmpty("--home needs a folder", options.home)},
         {"--view-map", nonEmpty("--view-map needs a file", options.viewMap)},
         {"--push", nonEmpty("--push needs a file", options.push)},
+        {"--push-token",
+         [&](const std::string& value) -> foundation::Result<void> {
+             bool hex = std::all_of(value.begin(), value.end(),
+                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+             if (value.empty() || value.size() % 2 != 0 || value.size() > 512 || !hex)
+                 return bad("--push-token takes an even number of hexadecimal digits (at most 512)");
+             options.pushToken = value;
+             return {};
+         }},
         {"--accelerometer", backend("--accelerometer", {"iio", "none"}, "replay", "FILE.csv",
                                     options.accelerometer, options.motionFile)},
         {"--microphone", backend("--microphone", {"sdl", "none"}, "file", "FILE.wav", options.microphone,
@@ -145,10 +156,10 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
         if (auto applied = take->second(*value); !applied)
             return applied.error();
     }
-    int handovers =
-        int(options.url.has_value()) + int(options.push.has_value()) + int(options.advance.has_value());
+    int handovers = int(options.url.has_value()) + int(options.push.has_value()) +
+                    int(options.pushToken.has_value()) + int(options.advance.has_value());
     if (handovers > 1)
-        return bad("a URL, --push and --advance go one at a time");
+        return bad("a URL, --push, --push-token and --advance go one at a time");
     return options;
 }
 

@@ -26,7 +26,12 @@ struct ProgramOptions {
     std::optional<std::string> opener;
     // What is handed to a running program (a URL also opens at a first start).
     std::optional<std::string> url;
+    // A push message (a JSON object in a file): handed to the running program, or, when none
+    // runs, the message the program starts with.
     std::optional<std::filesystem::path> push;
+    // A push token in hexadecimal (an even number of digits, at most 512), handed to the
+    // running program as its registration for push messages.
+    std::optional<std::string> pushToken;
     std::optional<double> advance;
     bool help = false;
 

@@ -2,6 +2,7 @@
 
 #include "advert/service/KRAdvertService.h"
 #include "advert/views/KRASPopupView.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace orvelle {
 
@@ -77,13 +78,37 @@ void AdvertServiceAdapter::showPopup(std::shared_ptr<Content> popup) {
     m_service.showPopup(popupOf(popup));
 }
 
+void AdvertServiceAdapter::parseLaunchOptions(const foundation::Dictionary& options) {
+    m_service.parseLaunchOptions(options);
+}
+
+void AdvertServiceAdapter::updatePushToken(const std::vector<std::uint8_t>& token) {
+    m_service.updatePushToken(token);
+}
+
+void AdvertServiceAdapter::processNotificationInfo(const foundation::Value& userInfo) {
+    m_service.processNotificationInfo(userInfo);
+}
+
+void AdvertServiceAdapter::checkOffers() {
+    m_service.checkOffers();
+}
+
 void AdvertServiceAdapter::checkPopups() {
     m_service.checkPopups();
 }
 
-void AdvertServiceAdapter::bannerWithId(const std::string&, BannerHandler handler) {
-    if (handler)
-        handler(nullptr);
+void AdvertServiceAdapter::bannerWithId(const std::string& bannerId, BannerHandler handler) {
+    m_service.bannerWithId(bannerId,
+                           [handler = std::move(handler)](std::shared_ptr<advert::KRASPopup> banner) {
+                               if (!handler)
+                                   return;
+                               auto content = contentOf(std::move(banner));
+                               if (foundation::RunLoop::isMainThread())
+                                   handler(std::move(content));
+                               else
+                                   foundation::RunLoop::main().post([handler, content] { handler(content); });
+                           });
 }
 
 void AdvertServiceAdapter::showPopupView(std::shared_ptr<Content> banner) {

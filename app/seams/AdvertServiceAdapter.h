@@ -13,9 +13,8 @@ class KRASPopup;
 namespace orvelle {
 
 // The application's advert service backed by the real client (advert::KRAdvertService):
-// alerts, popups, the popup check of a counted run and holding views back. Offers, push
-// messages, promotional screens and banners are not built yet: those calls do nothing, and a
-// banner is never found. Main thread.
+// alerts, popups, offers, push tokens and messages, banners, the checks of a counted run and
+// holding views back. A banner's handler is called on the main thread. Main thread.
 class AdvertServiceAdapter : public KRAdvertService {
 public:
     explicit AdvertServiceAdapter(advert::KRAdvertService& service);
@@ -25,10 +24,10 @@ public:
     void showAlert(std::shared_ptr<Content> alert) override;
     void showPopup(std::shared_ptr<Content> popup) override;
 
-    void parseLaunchOptions(const foundation::Dictionary&) override {}
-    void updatePushToken(const std::vector<std::uint8_t>&) override {}
-    void processNotificationInfo(const foundation::Value&) override {}
-    void checkOffers() override {}
+    void parseLaunchOptions(const foundation::Dictionary& options) override;
+    void updatePushToken(const std::vector<std::uint8_t>& token) override;
+    void processNotificationInfo(const foundation::Value& userInfo) override;
+    void checkOffers() override;
     void checkPopups() override;
     void checkScreens() override {}
     void bannerWithId(const std::string& bannerId, BannerHandler handler) override;

@@ -167,6 +167,8 @@ int Application::run(ApplicationDelegate& delegate, const Options& options,
     foundation::Dictionary launchOptions;
     if (!options.url.empty())
         launchOptions.set("UIApplicationLaunchOptionsURLKey", options.url);
+    if (!options.remoteNotification.isNull())
+        launchOptions.set("UIApplicationLaunchOptionsRemoteNotificationKey", options.remoteNotification);
     m_launchOptions = std::move(launchOptions);
     m_backend = std::move(backend);
     if (!m_backend) {

@@ -35,6 +35,9 @@ public:
         // A URL the program was started with: in the launch options, and handed to the
         // delegate's applicationOpenURL right after its launch.
         std::string url;
+        // A push message the program was started by (a dictionary): in the launch options
+        // under "UIApplicationLaunchOptionsRemoteNotificationKey"; null for none.
+        foundation::Value remoteNotification;
         // The main loop waits in the clock (a simulated one) rather than in the window's
         // queue, and the window's input is taken about every 20 ms of real time.
         bool pollInput = false;
@@ -72,7 +75,8 @@ public:
     }
 
     // The options of this launch: a dictionary, with the launch URL under
-    // "UIApplicationLaunchOptionsURLKey" when there is one.
+    // "UIApplicationLaunchOptionsURLKey" and the push message under
+    // "UIApplicationLaunchOptionsRemoteNotificationKey" when there are.
     const foundation::Value& launchOptions() const { return m_launchOptions; }
 
     // Asks for push messages of the types (badge 1, sound 2, alert 4). There is no push

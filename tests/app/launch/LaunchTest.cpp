@@ -202,23 +202,34 @@ TEST_F(LaunchTest, ASecondRunWithoutNetworkSkipsThePromptAndWidensItsWindow) {
     EXPECT_EQ(window.rootViewController(), second->globalNavigationController());
 }
 
-TEST_F(LaunchTest, LoadedAlertsShowWhenTheyCanElseTheRateAlertIsAsked) {
+TEST_F(LaunchTest, LoadedAlertsShowWhenTheyCanElseTheRateAlertIsAskedOnceARun) {
     auto delegate = launch();
+    runFor(0.1); // the counted run's work
     struct Case {
         std::shared_ptr<Loaded> alert;
-        const char* expected;
+        Calls expected;
     };
+    // A new push token asks for an alert again in the same run: only the first answer
+    // without a presentable alert asks for the rate alert.
     const Case cases[] = {
-        {std::make_shared<Loaded>(false, true), "KRAdvertService.showAlert"},
-        {std::make_shared<Loaded>(true, true), "KRAlerts.showRateAlertIfNeeded"},
-        {std::make_shared<Loaded>(false, false), "KRAlerts.showRateAlertIfNeeded"},
-        {nullptr, "KRAlerts.showRateAlertIfNeeded"},
+        {std::make_shared<Loaded>(false, true), {"KRAdvertService.showAlert"}},
+        {std::make_shared<Loaded>(true, true), {"KRAlerts.showRateAlertIfNeeded"}},
+        {std::make_shared<Loaded>(false, false), {}},
+        {nullptr, {}},
+        {std::make_shared<Loaded>(false, true), {"KRAdvertService.showAlert"}},
     };
     for (const Case& c : cases) {
         services.log->clear();
         advert().alertBlock(c.alert);
-        EXPECT_EQ(calls(), Calls{c.expected});
+        EXPECT_EQ(calls(), c.expected);
     }
+    // The next counted run may ask again.
+    delegate.reset();
+    auto second = launch();
+    runFor(0.1);
+    services.log->clear();
+    advert().alertBlock(nullptr);
+    EXPECT_EQ(calls(), Calls{"KRAlerts.showRateAlertIfNeeded"});
 }
 
 TEST_F(LaunchTest, LoadedPopupsWaitWhileOffersAreOffAndNeverShowOnTheFirstRun) {

@@ -25,6 +25,13 @@ struct RecordingDelegate : ui::ApplicationDelegate {
                                                  const foundation::Value& userInfo) override {
         calls.push_back("push " + foundation::Json::serialize(userInfo).value());
     }
+    void applicationDidRegisterForRemoteNotifications(ui::Application&,
+                                                      const std::vector<std::uint8_t>& token) override {
+        std::string text = "token";
+        for (auto byte : token)
+            text += " " + std::to_string(byte);
+        calls.push_back(text);
+    }
 };
 
 std::filesystem::path writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -53,9 +60,14 @@ TEST(HandoverTest, HandsAcceptedLinesToTheDelegateAndRefusesTheOthers) {
         {"push [1,2]", "the push message is not a JSON object"},
         {"push {", "the push message is not JSON"},
         {"push {\"a\":\"" + std::string(Handover::LargestPush, 'x') + "\"}", "larger than 4096 bytes"},
+        {"token 00aBff", ""},
+        {"token abc", "a push token is an even number of hexadecimal digits"},
+        {"token zz", "a push token is an even number of hexadecimal digits"},
+        {"token +1", "a push token is an even number of hexadecimal digits"},
+        {"token ", "a push token is an even number of hexadecimal digits"},
         {"advance 10", "--advance needs a program started with --clock simulated:..."},
-        {"launch missiles", "unknown request (open, push or advance)"},
-        {"", "unknown request (open, push or advance)"},
+        {"launch missiles", "unknown request (open, push, token or advance)"},
+        {"", "unknown request (open, push, token or advance)"},
     };
     for (const auto& each : cases) {
         auto result = handover.handle(each.line);
@@ -69,7 +81,7 @@ TEST(HandoverTest, HandsAcceptedLinesToTheDelegateAndRefusesTheOthers) {
     }
     EXPECT_EQ(delegate.calls,
               (std::vector<std::string>{"open orvelle-x.1+y://back?token=secret", "open mailto:a@example.org",
-                                        "push {\"aps\":{\"badge\":1}}"}));
+                                        "push {\"aps\":{\"badge\":1}}", "token 0 171 255"}));
 }
 
 TEST(HandoverTest, AdvanceRunsTheMainLoopThroughItsTimersOnTheSimulatedClock) {
@@ -104,4 +116,5 @@ TEST(HandoverTest, LinesAreMadeFromTheCommandLine) {
     EXPECT_EQ(Handover::openLine("https://example.org/").value(), "open https://example.org/");
     EXPECT_FALSE(Handover::openLine("https://example.org/a b"));
     EXPECT_EQ(Handover::advanceLine(90.5), "advance 90.5");
+    EXPECT_EQ(Handover::tokenLine("ab01"), "token ab01");
 }

@@ -30,7 +30,7 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->home || none->accelerometer || none->microphone || none->networkGiven ||
                  none->simulatedStart || none->viewMap || none->opener || none->url || none->push ||
-                 none->advance);
+                 none->pushToken || none->advance);
     auto automatic = ProgramOptions::parse({"--network", "auto"});
     ASSERT_TRUE(automatic);
     EXPECT_TRUE(automatic->networkGiven);
@@ -38,6 +38,9 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     auto advance = ProgramOptions::parse({"--advance", "90.5"});
     ASSERT_TRUE(advance);
     EXPECT_EQ(advance->advance, 90.5);
+    auto token = ProgramOptions::parse({"--push-token", "00aBff"});
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->pushToken, "00aBff");
 }
 
 TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
@@ -65,8 +68,17 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--advance", "1e9"}, "--advance takes seconds from 0 to a year, not \"1e9\""},
         {{"--opener", "sh"}, "--opener takes xdg, record or fail, not \"sh\""},
         {{"https://a/", "https://b/"}, "one URL at a time"},
-        {{"https://a/", "--push", "p.json"}, "a URL, --push and --advance go one at a time"},
-        {{"--push", "p.json", "--advance", "1"}, "a URL, --push and --advance go one at a time"},
+        {{"https://a/", "--push", "p.json"}, "a URL, --push, --push-token and --advance go one at a time"},
+        {{"--push", "p.json", "--advance", "1"},
+         "a URL, --push, --push-token and --advance go one at a time"},
+        {{"--push-token", "ab", "--push", "p.json"},
+         "a URL, --push, --push-token and --advance go one at a time"},
+        {{"--push-token", "abc"}, "--push-token takes an even number of hexadecimal digits (at most 512)"},
+        {{"--push-token", "zz"}, "--push-token takes an even number of hexadecimal digits (at most 512)"},
+        {{"--push-token", "0x12"}, "--push-token takes an even number of hexadecimal digits (at most 512)"},
+        {{"--push-token", ""}, "--push-token takes an even number of hexadecimal digits (at most 512)"},
+        {{"--push-token", std::string(514, 'a')},
+         "--push-token takes an even number of hexadecimal digits (at most 512)"},
     };
     for (const auto& each : cases) {
         auto parsed = ProgramOptions::parse(each.arguments);
