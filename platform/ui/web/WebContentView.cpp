@@ -5,6 +5,8 @@
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebView.h"
 
+#include <cmath>
+
 namespace ui {
 
 WebContentView::WebContentView(WebView& owner) : m_owner(owner) {}
@@ -21,8 +23,11 @@ void WebContentView::draw(GraphicsContext& context, const Rect& dirty) {
         m_document->draw(context.cairo(), dirty);
 }
 
-void WebContentView::touchesBegan(const TouchSet&, const Event&) {
+void WebContentView::touchesBegan(const TouchSet& touches, const Event&) {
+    if (touches.empty())
+        return;
     m_tracking = true;
+    m_touchDown = touches.front()->locationInView(this);
 }
 
 void WebContentView::touchesEnded(const TouchSet& touches, const Event&) {
@@ -30,6 +35,10 @@ void WebContentView::touchesEnded(const TouchSet& touches, const Event&) {
         return;
     m_tracking = false;
     Point point = touches.front()->locationInView(this);
+    // A finger that moved away (a drag the scroll view did not take, its scrolling off) taps
+    // nothing.
+    if (std::hypot(point.x - m_touchDown.x, point.y - m_touchDown.y) > tapMovement)
+        return;
     if (pointInside(point))
         m_owner.tapped(point);
 }

@@ -12,9 +12,11 @@ class WebDocument;
 
 // The page of a web view at its full height, inside the view's scroll view: it draws the part
 // of the page that needs it, and a tap that the scroll view did not take over becomes a tap on
-// the page.
+// the page (a touch lifted more than tapMovement points from where it came down is no tap).
 class WebContentView : public View {
 public:
+    static constexpr double tapMovement = 10;
+
     explicit WebContentView(WebView& owner);
 
     void setDocument(const web::WebDocument* document);
@@ -28,6 +30,7 @@ private:
     WebView& m_owner;
     const web::WebDocument* m_document = nullptr;
     bool m_tracking = false;
+    Point m_touchDown;
 };
 
 } // namespace ui

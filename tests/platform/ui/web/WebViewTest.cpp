@@ -413,6 +413,16 @@ a { display: block; height: 30px; } body { margin: 0; }</style></head><body>
     }
 }
 
+TEST_F(WebViewTest, AFingerThatMovesIsNoTapEvenWhenThePageCannotScroll) {
+    load(
+        R"html(<body style="margin:0"><a href="https://example.org/a" style="display:block;height:100px">a</a>
+<div style="height:2000px"></div></body>)html");
+    web->scrollView().setScrollEnabled(false);
+    driver.drag({200, 250}, {200, 50});        // ends on the link
+    driver.drag({200, 50}, {200 + 8, 50 + 6}); // a tap's small wobble
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://example.org/a"});
+}
+
 TEST_F(WebViewTest, TheDelegateIsAskedAndMayKeepTheLinkFromTheView) {
     writeFile(base / "other.html", "<title>Other</title><a href=\"#top\" id=\"top\">back</a>");
     RecordingDelegate delegate;
