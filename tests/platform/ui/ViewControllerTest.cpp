@@ -1,4 +1,5 @@
 #include "platform/ui/ViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -121,15 +122,22 @@ TEST_F(ViewControllerTest, AFullScreenPresentationHidesThePresenter) {
 }
 
 TEST_F(ViewControllerTest, TurningTheWindowAsksAndTellsTheControllers) {
+    // Every flip of the window's orientation is posted, whatever the controllers answer.
+    std::vector<const void*> turned;
+    foundation::Observation observation = foundation::NotificationCenter::defaultCenter().addObserver(
+        Window::orientationDidChangeNotification, nullptr,
+        [&](const foundation::Notification& note) { turned.push_back(note.object); });
     auto root = std::make_shared<Recorder>("root", log);
     window.setRootViewController(root);
     log.clear();
     window.resize({1000, 700}); // still landscape: no rotation
     EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(turned.empty());
     window.resize({768, 1024});
     EXPECT_EQ(window.interfaceOrientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(log, (std::vector<std::string>{"root willRotate to 1", "root didRotate from 3"}));
     EXPECT_EQ(root->view().frame(), Rect(0, 0, 768, 1024));
+    EXPECT_EQ(turned, (std::vector<const void*>{&window}));
 
     Window other({1024, 768}, 1);
     auto stubborn = std::make_shared<Recorder>("stubborn", log, false);
@@ -138,4 +146,5 @@ TEST_F(ViewControllerTest, TurningTheWindowAsksAndTellsTheControllers) {
     other.resize({768, 1024});
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(stubborn->view().frame(), Rect(0, 0, 768, 1024)); // the views still follow the size
+    EXPECT_EQ(turned, (std::vector<const void*>{&window, &other}));
 }
