@@ -45,6 +45,21 @@ public:
     // The maker's migration-state endpoint (scheme and host): whether this program is to be
     // replaced by a new one, and the new one's links.
     static constexpr const char* migrationStateUrlKey = "MigrationStateURL";
+    // Facebook: the program's application id, the login dialog, the Graph API's root and
+    // the site whose cookies a fresh login forgets.
+    static constexpr const char* facebookAppIdKey = "FacebookAppID";
+    static constexpr const char* facebookDialogUrlKey = "FacebookDialogURL";
+    static constexpr const char* facebookGraphUrlKey = "FacebookGraphURL";
+    static constexpr const char* facebookSiteUrlKey = "FacebookSiteURL";
+    // The store: its web host (the program's page is "/app/id<store id>"), the program's
+    // store id, and the maker's store server (the timeline script).
+    static constexpr const char* storeWebUrlKey = "StoreWebURL";
+    static constexpr const char* storeIdKey = "StoreId";
+    static constexpr const char* storeServerUrlKey = "StoreServerURL";
+    // Twitter: the REST API's root and the program's OAuth consumer key and secret.
+    static constexpr const char* twitterApiUrlKey = "TwitterAPIURL";
+    static constexpr const char* twitterConsumerKeyKey = "TwitterConsumerKey";
+    static constexpr const char* twitterConsumerSecretKey = "TwitterConsumerSecret";
 
     // The settings of the program's bundle, read once.
     static const BuildSettings& shared();

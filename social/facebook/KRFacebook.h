@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "social/SocialAlert.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace accounts {
+class FacebookSession;
+}
+
+namespace foundation {
+class Error;
+class OperationQueue;
+} // namespace foundation
+
+namespace ui {
+class ViewController;
+}
+
+namespace social {
+
+class KRFacebookDelegate;
+
+// The facade over the Facebook client: which session is active, whether the user is
+// authorised, signing in through the device's Facebook account or the login dialog, asking
+// again for the publishing rights, the token cache, the site's cookies, and the posts (the
+// feed, the profile, the timeline script). Subclasses name the permissions asked for. The
+// facade keeps no state of its own: the client's active session and its cache are all.
+// Main thread only; make it with std::make_shared.
+class KRFacebook : public std::enable_shared_from_this<KRFacebook> {
+public:
+    using Completion = std::function<void()>;
+
+    // Alerts go to presenter (the alert view when none is given).
+    explicit KRFacebook(AlertPresenter presenter = {});
+    virtual ~KRFacebook();
+    KRFacebook(const KRFacebook&) = delete;
+    KRFacebook& operator=(const KRFacebook&) = delete;
+
+    // Hooks.
+    virtual std::vector<std::string> appPermissions() const { return {}; }
+    virtual std::string defaultCredentialsKey() const { return "Default"; }
+    // The compose screen of a post; none (posts go out as given) until compose screens exist.
+    virtual std::shared_ptr<ui::ViewController> publishController() const { return nullptr; }
+
+    // appPermissions without and with "publish" in their names, in their order.
+    std::vector<std::string> readPermissons() const;
+    std::vector<std::string> publishPermissons() const;
+    std::string userDefaultsCredentialsKey() const { return defaultCredentialsKey(); }
+    // The token cache's key: the fixed prefix and the credentials key; none without one.
+    std::optional<std::string> tokenCacheKey() const;
+    static constexpr const char* tokenCacheKeyPrefix = "FacebookToken";
+
+    // The active session, replaced first when its login failed or it holds a token without
+    // permissions. Never null.
+    std::shared_ptr<accounts::FacebookSession> session();
+    bool isAuthorized() { return isAuthorizedWithPermission(std::nullopt); }
+    bool isAuthorizedWithPermission(const std::optional<std::string>& permission);
+    void reloadSession() { reloadSessionForWrite(true); }
+    // A new active session asking for every permission (write) or the read ones only.
+    std::shared_ptr<accounts::FacebookSession> reloadSessionForWrite(bool write);
+
+    // Makes sure of an open session, then runs completion: at once when open; else, when a
+    // login interface is allowed or a cached token waits, after asking the device's account
+    // store and signing in; otherwise never.
+    void authorizeWithAllowLoginUI(bool allowLoginUI, Completion completion);
+    void authorizeDirectWithSystemAccount(bool systemAccount, Completion completion) {
+        authorizeDirect(systemAccount, true, std::move(completion));
+    }
+    void reauthorizeForWrite(Completion completion);
+    void loginDidFail();
+    // Forgets the cookies the program keeps for the Facebook site.
+    void removeFacebookCookies();
+
+    // Not used by the program's screens.
+    void logout();
+    void unlink();
+    void link() { reloadSession(); }
+    void logoutWithDelegate(const std::weak_ptr<KRFacebookDelegate>&) { logout(); }
+    void loginWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate);
+    void checkIfHasPermission(const std::string& permission,
+                              const std::weak_ptr<KRFacebookDelegate>& delegate);
+
+    // Posts message to the user's feed with a link to the store page ("name" and
+    // "description" when not empty); the outcome shows as an alert.
+    void streamPublishWithMessage(const std::string& message, const std::string& name,
+                                  const std::string& description,
+                                  std::weak_ptr<ui::ViewController> parentController,
+                                  std::weak_ptr<KRFacebookDelegate> delegate, bool shouldCreatePopover,
+                                  bool showPostDialog);
+    // The feed post's parameters, without the message.
+    foundation::Dictionary feedParameters(const std::string& name, const std::string& description) const;
+    virtual void postDidFinish();
+    virtual void postDidFail();
+    // Signs in when needed (with the login interface) and loads the profile ("me").
+    void loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate);
+    // Signs in without a login interface, then sends the fields with the token to the
+    // timeline script at url on a background thread; the outcome goes to the delegate.
+    void postToTimelineWithRequestURLString(const std::string& url, const foundation::Dictionary& fields,
+                                            std::weak_ptr<KRFacebookDelegate> delegate);
+
+protected:
+    void showAlert(SocialAlert alert) const;
+
+private:
+    void authorizeDirect(bool systemAccount, bool allowLoginUI, Completion completion);
+    // After a failed login: the alert, the cached token cleared and a fresh session.
+    void startOver(accounts::FacebookSession& failed, const foundation::Error& error);
+
+    AlertPresenter m_presenter;
+    // Where the timeline requests wait for their replies.
+    std::unique_ptr<foundation::OperationQueue> m_timelineQueue;
+};
+
+} // namespace social

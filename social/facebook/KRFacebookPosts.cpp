@@ -1,0 +1,130 @@
+// The posts of KRFacebook: the feed, the profile and the timeline script.
+#include "social/facebook/KRFacebook.h"
+
+#include "core/config/BuildSettings.h"
+#include "platform/accounts/FacebookSession.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "social/facebook/FacebookTimelineRequest.h"
+#include "social/facebook/KRFacebookDelegate.h"
+
+namespace social {
+
+using foundation::Dictionary;
+using orvelle::BuildSettings;
+
+namespace {
+
+constexpr const char* stringsTable = "Localizable_KRFacebook";
+
+} // namespace
+
+Dictionary KRFacebook::feedParameters(const std::string& name, const std::string& description) const {
+    const BuildSettings& settings = BuildSettings::shared();
+    Dictionary params;
+    if (!name.empty())
+        params.set("name", name);
+    if (!description.empty())
+        params.set("description", description);
+    params.set("type", "link");
+    params.set("link", settings.stringForKey(BuildSettings::storeWebUrlKey) + "/app/id" +
+                           settings.stringForKey(BuildSettings::storeIdKey));
+    return params;
+}
+
+void KRFacebook::streamPublishWithMessage(const std::string& message, const std::string& name,
+                                          const std::string& description,
+                                          std::weak_ptr<ui::ViewController> parentController,
+                                          std::weak_ptr<KRFacebookDelegate> /*delegate*/,
+                                          bool /*shouldCreatePopover*/, bool showPostDialog) {
+    // The program has no share sheet of the platform's: a post asked with a dialog goes the
+    // way of one without, through the compose screen when there is one.
+    Dictionary params = feedParameters(name, description);
+    std::weak_ptr<KRFacebook> weak = weak_from_this();
+    authorizeWithAllowLoginUI(true, [weak, params, message, parentController, showPostDialog]() mutable {
+        auto facebook = weak.lock();
+        if (!facebook)
+            return;
+        if (showPostDialog && !parentController.expired() && facebook->publishController()) {
+            // Compose screens come with the social library's screens; none is made yet.
+            return;
+        }
+        if (!message.empty())
+            params.set("message", message);
+        facebook->session()->graphPost("feed", params, [weak](foundation::Result<foundation::Value> reply) {
+            auto poster = weak.lock();
+            if (!poster)
+                return;
+            if (!reply) {
+                foundation::logf("{}", reply.error().message());
+                poster->postDidFail();
+            } else {
+                poster->postDidFinish();
+            }
+        });
+    });
+}
+
+void KRFacebook::postDidFinish() {
+    showAlert({stringsTable, "", "PostedSuccessfully", "OkButtonTitle"});
+}
+
+void KRFacebook::postDidFail() {
+    showAlert({stringsTable, "InternetError", "", "OkButtonTitle"});
+}
+
+void KRFacebook::loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate) {
+    std::weak_ptr<KRFacebook> weak = weak_from_this();
+    authorizeWithAllowLoginUI(true, [weak, delegate] {
+        auto facebook = weak.lock();
+        if (!facebook)
+            return;
+        facebook->session()->graphGet("me", [delegate](foundation::Result<foundation::Value> reply) {
+            auto listener = delegate.lock();
+            if (!listener)
+                return;
+            if (!reply) {
+                foundation::logf("{}", reply.error().message());
+                listener->facebookAboutMeFailed();
+            } else {
+                listener->aboutMeDidLoad(*reply);
+            }
+        });
+    });
+}
+
+void KRFacebook::postToTimelineWithRequestURLString(const std::string& url, const Dictionary& fields,
+                                                    std::weak_ptr<KRFacebookDelegate> delegate) {
+    std::weak_ptr<KRFacebook> weak = weak_from_this();
+    authorizeWithAllowLoginUI(false, [weak, url, fields = fields, delegate]() mutable {
+        auto facebook = weak.lock();
+        if (!facebook)
+            return;
+        const std::string& token = facebook->session()->accessToken();
+        if (!token.empty())
+            fields.set("access_token", token);
+        if (!url.empty())
+            fields.set(FacebookTimelineRequest::requestUrlKey, url);
+        if (!facebook->m_timelineQueue)
+            facebook->m_timelineQueue = std::make_unique<foundation::OperationQueue>("facebook-timeline");
+        facebook->m_timelineQueue->add([fields, delegate] {
+            auto result = FacebookTimelineRequest::send(fields);
+            if (result.outcome == FacebookTimelineRequest::Outcome::Silent)
+                return;
+            foundation::RunLoop::main().post([result, delegate] {
+                auto listener = delegate.lock();
+                if (result.outcome == FacebookTimelineRequest::Outcome::Succeeded) {
+                    if (listener)
+                        listener->postToTimelineSucceded();
+                    return;
+                }
+                foundation::logf("facebook - postToTimelineFailed - {}", result.error->message());
+                if (listener)
+                    listener->postToTimelineFailedWithError(*result.error);
+            });
+        });
+    });
+}
+
+} // namespace social
