@@ -70,12 +70,26 @@ TEST_F(BuildSettingsTest, TheShippedFileHoldsEveryKeyAndNoRealValue) {
     auto file = foundation::PropertyList::readFile(*path);
     ASSERT_TRUE(file && file->dictionary());
     BuildSettings settings(bundle);
-    for (const char* key : {BuildSettings::contentServerUrlKey, BuildSettings::previewsUrlKey,
-                            BuildSettings::weatherForecastUrlKey, BuildSettings::reverseGeocodingUrlKey,
-                            BuildSettings::analyticsEndpointKey, BuildSettings::analyticsTrackingIdKey,
-                            BuildSettings::crashReportAppTokenKey, BuildSettings::crashReportTeamTokenKey,
+    for (const char* key : {BuildSettings::contentServerUrlKey,
+                            BuildSettings::previewsUrlKey,
+                            BuildSettings::weatherForecastUrlKey,
+                            BuildSettings::reverseGeocodingUrlKey,
+                            BuildSettings::analyticsEndpointKey,
+                            BuildSettings::analyticsTrackingIdKey,
+                            BuildSettings::crashReportAppTokenKey,
+                            BuildSettings::crashReportTeamTokenKey,
                             BuildSettings::installAttributionAdvertiserIdKey,
-                            BuildSettings::installAttributionConversionKeyKey}) {
+                            BuildSettings::installAttributionConversionKeyKey,
+                            BuildSettings::facebookAppIdKey,
+                            BuildSettings::facebookDialogUrlKey,
+                            BuildSettings::facebookGraphUrlKey,
+                            BuildSettings::facebookSiteUrlKey,
+                            BuildSettings::storeWebUrlKey,
+                            BuildSettings::storeIdKey,
+                            BuildSettings::storeServerUrlKey,
+                            BuildSettings::twitterApiUrlKey,
+                            BuildSettings::twitterConsumerKeyKey,
+                            BuildSettings::twitterConsumerSecretKey}) {
         EXPECT_TRUE(file->dictionary()->contains(key)) << key;
         m_environment.set(BuildSettings::environmentVariable(key), std::nullopt);
         std::string value = settings.stringForKey(key);
