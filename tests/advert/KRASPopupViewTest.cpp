@@ -167,6 +167,19 @@ TEST_F(KRASPopupViewTest, ATappedLinkIsAnnouncedThenOpenedAndThePopupGoes) {
                             " https://example.org/get opened 0");
     EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://example.org/get"});
     EXPECT_EQ(view->superview(), nullptr);
+
+    // A link that is no web or mail address is still announced, then dropped.
+    for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "sh -c reboot"}) {
+        auto other = KRASPopupView::popupViewWithPopup(popupWithPage("<p>page</p>"));
+        other->show();
+        driver.finishAnimations();
+        other->handleURL(url);
+        driver.finishAnimations();
+        EXPECT_EQ(notes.back(),
+                  std::string(KRASPopupView::willStartLoadRequestNotification) + " " + url + " opened 1");
+        EXPECT_EQ(other->superview(), nullptr);
+    }
+    EXPECT_EQ(opener->opened().size(), 1u);
 }
 
 TEST_F(KRASPopupViewTest, StyleOneGrowsOutOfTheAppearPoint) {

@@ -2,6 +2,7 @@
 #include "platform/device/MachineId.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,23 @@ TEST(KRAdvertServiceUtils, ComparesSizesInEitherOrientation) {
     EXPECT_TRUE(KRAdvertServiceUtils::sizeHasSameDimensionsAsSize({1024, 768}, {768, 1024}));
     EXPECT_TRUE(KRAdvertServiceUtils::sizeHasSameDimensionsAsSize({1024, 768}, {1024, 768}));
     EXPECT_FALSE(KRAdvertServiceUtils::sizeHasSameDimensionsAsSize({1024, 768}, {1024, 1024}));
+}
+
+TEST(KRAdvertServiceUtils, AWaitedRequestGivesOnlyAnAcceptedBody) {
+    using testing_support::TestHttpServer;
+    TestHttpServer server;
+    server.route("/json/", [](const TestHttpServer::Request& request) {
+        bool ok = request.query == "lang=en";
+        return TestHttpServer::Reply{
+            .status = ok ? 200 : 500, .body = R"([{"id_ad": 7}])", .contentType = "application/json"};
+    });
+    EXPECT_EQ(KRAdvertServiceUtils::jsonResponse(server.url("/json/?lang=en")), R"([{"id_ad": 7}])");
+    EXPECT_EQ(KRAdvertServiceUtils::jsonResponse(server.url("/json/?lang=de")), std::nullopt); // status 500
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
+    EXPECT_EQ(KRAdvertServiceUtils::jsonResponse("http://127.0.0.1:1/json/"), std::nullopt); // no server
 }
 
 } // namespace
