@@ -38,7 +38,12 @@ KRAdvertService::KRAdvertService(std::shared_ptr<UbiquitousKeyValueStore> ubiqui
         m_screenBasePath = foundation::Bundle::main().resourcePath();
 }
 
-KRAdvertService::~KRAdvertService() = default;
+KRAdvertService::~KRAdvertService() {
+    // A running reply handler may still start a screen builder: let them end first.
+    m_queue.cancelAll();
+    m_queue.waitUntilAllFinished();
+    waitUntilScreensBuilt();
+}
 
 std::string KRAdvertService::baseUrl() {
     return orvelle::BuildSettings::shared().stringForKey(orvelle::BuildSettings::advertServiceBaseUrlKey);

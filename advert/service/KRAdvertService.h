@@ -11,6 +11,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -155,6 +157,36 @@ public:
     // The popups' appear style and point (forwarded to KRASPopupView).
     static void setPopupStyle(int style, ui::Point point);
 
+    // --- Promotional screens --------------------------------------------------------------
+
+    // Posted on the builder's thread, no object, once a new set is in place.
+    static constexpr const char* didUpdateScreensNotification = "KRASDidUpdateScreensNotification";
+    // The largest image of a screen that is kept.
+    static constexpr std::size_t maximumScreenImageBytes = 4 * 1024 * 1024;
+
+    // "screens/ipad": the images' folder under a base folder.
+    static std::string screenResourceFolder();
+    // Where a downloaded set lives: the list and the images' folder in the data directory.
+    static std::filesystem::path dataScreensDataPath();
+    static std::filesystem::path dataScreensPath();
+    // The current set's list and images' folder, under screenBasePath().
+    std::filesystem::path screensDataPath() const;
+    std::filesystem::path screensPath() const;
+    // The current set, or none when no list can be read.
+    std::optional<std::vector<std::shared_ptr<KRASScreen>>> screens() const;
+
+    // Asks for the id of the current block of screens and, when it is new, loads the block
+    // and builds the new set on a thread of its own. With no base address it asks nothing.
+    void checkScreens();
+    // Builds the set of those screen items and swaps it in whole (off the main thread only:
+    // on it, nothing happens). One build runs at a time; a failure leaves the current set,
+    // the base folder and the stored block id as they were.
+    void processScreenItemsInBackground(const foundation::Array& items);
+    // Blocks until no build of a set runs or waits (tools and tests).
+    void waitUntilScreensBuilt();
+    // Copies the bundle's screen folder into the data directory when none is there yet.
+    static void checkOnExistingScreens();
+
     // --- Offers, push messages and banners ------------------------------------------------
 
     // The key of a launch's options that holds the push message it was started by.
@@ -230,6 +262,25 @@ private:
     // Main thread only.
     bool m_ignorePresentEvents = false;
     std::vector<std::shared_ptr<PresentableView>> m_viewsToPresent;
+
+    // Writes that block id to the user defaults.
+    static void storeBlockId(const std::optional<std::string>& blockId);
+    // The build of a set for the block of that id (stored once the set is in place).
+    void buildScreens(const foundation::Array& items, const std::optional<std::string>& blockId);
+    // A new screen from a loaded item, its images fetched into folder.
+    std::shared_ptr<KRASScreen> makeScreen(const foundation::Dictionary& item,
+                                           const std::filesystem::path& folder) const;
+    // The swap of a built set into place; false (everything as it was) on failure.
+    bool swapInScreens(const std::filesystem::path& built,
+                       const std::vector<std::shared_ptr<KRASScreen>>& screens,
+                       const std::optional<std::string>& blockId);
+    void startScreenBuilder(foundation::Array items, std::optional<std::string> blockId);
+
+    // One build of a set at a time; and the count of builders started and not ended.
+    std::mutex m_screenBuildMutex;
+    std::mutex m_buildersMutex;
+    std::condition_variable m_buildersEnded;
+    int m_runningBuilders = 0;
 
     // Held weakly by the work put off to a run loop, so that none runs after the service went.
     std::shared_ptr<KRAdvertService*> m_self = std::make_shared<KRAdvertService*>(this);

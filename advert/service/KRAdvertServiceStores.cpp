@@ -215,9 +215,13 @@ void KRAdvertService::readLastBlockId() {
 
 void KRAdvertService::saveLastBlockId() {
     std::lock_guard lock(m_mutex);
+    storeBlockId(m_lastBlockId);
+}
+
+void KRAdvertService::storeBlockId(const std::optional<std::string>& blockId) {
     auto& defaults = foundation::UserDefaults::standard();
-    if (m_lastBlockId)
-        defaults.setObject(lastBlockIdKey, *m_lastBlockId);
+    if (blockId)
+        defaults.setObject(lastBlockIdKey, *blockId);
     else
         defaults.removeObjectForKey(lastBlockIdKey);
     synchronizeDefaults();
@@ -232,6 +236,19 @@ bool KRAdvertService::saveScreens(const std::optional<std::vector<std::shared_pt
             list.emplace_back(std::make_shared<KRASScreen>(*screen));
     std::lock_guard lock(m_mutex);
     return writeArchiveFile(list, dataDirectory() / screenDataFilename());
+}
+
+std::optional<std::vector<std::shared_ptr<KRASScreen>>> KRAdvertService::screens() const {
+    // Under the lock, so that a swap of the set is never seen half-way.
+    std::lock_guard lock(m_mutex);
+    foundation::Value root = readArchiveFile(m_screenBasePath / screenDataFilename());
+    if (!root.array())
+        return std::nullopt;
+    std::vector<std::shared_ptr<KRASScreen>> list;
+    for (const foundation::Value& entry : *root.array())
+        if (auto screen = entry.objectAs<KRASScreen>())
+            list.push_back(std::move(screen));
+    return list;
 }
 
 std::shared_ptr<KRASPopup> KRAdvertService::readBannerFile(const std::filesystem::path& path) {

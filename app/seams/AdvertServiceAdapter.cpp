@@ -98,6 +98,10 @@ void AdvertServiceAdapter::checkPopups() {
     m_service.checkPopups();
 }
 
+void AdvertServiceAdapter::checkScreens() {
+    m_service.checkScreens();
+}
+
 void AdvertServiceAdapter::bannerWithId(const std::string& bannerId, BannerHandler handler) {
     m_service.bannerWithId(bannerId,
                            [handler = std::move(handler)](std::shared_ptr<advert::KRASPopup> banner) {

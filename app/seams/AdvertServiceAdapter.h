@@ -29,7 +29,7 @@ public:
     void processNotificationInfo(const foundation::Value& userInfo) override;
     void checkOffers() override;
     void checkPopups() override;
-    void checkScreens() override {}
+    void checkScreens() override;
     void bannerWithId(const std::string& bannerId, BannerHandler handler) override;
     void showPopupView(std::shared_ptr<Content> banner) override;
 

@@ -8,6 +8,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/TestHttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,11 +37,18 @@ protected:
                 return popup;
         return nullptr;
     }
+    // The popup's requests so far (the run's other checks ask the same path for other types).
+    std::size_t popupRequests() const {
+        auto requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const TestHttpServer::Request& request) {
+            return request.query.find("ad_type=5") != std::string::npos;
+        });
+    }
     // Runs the main loop until the launch's popup check has ended (its requests done and its
     // hand-offs run).
     void runUntilTheCheckEnded(std::size_t requests) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (server.requests().size() < requests && std::chrono::steady_clock::now() < deadline)
+        while (popupRequests() < requests && std::chrono::steady_clock::now() < deadline)
             runFor(0.02);
         service->waitUntilAllRequestsFinished();
         runFor(0.1);
@@ -53,7 +61,7 @@ protected:
 TEST_F(AdvertLaunchTest, TheSecondLaunchShowsTheServicesPopup) {
     auto first = launch();
     runUntilTheCheckEnded(2);
-    ASSERT_EQ(server.requests().size(), 2u); // the check and the load
+    ASSERT_EQ(popupRequests(), 2u); // the check and the load
     EXPECT_EQ(shownPopup(), nullptr) << "a first run shows no popup";
     ASSERT_TRUE(service->lastPopup());
     EXPECT_FALSE(service->lastPopup()->isPresented());

@@ -54,6 +54,14 @@ std::size_t requestsFor(const TestHttpServer& server, const std::string& path) {
                          [&](const TestHttpServer::Request& request) { return request.path == path; });
 }
 
+// The popup's requests (the run's other checks ask the same path for other types).
+std::size_t popupRequests(const TestHttpServer& server) {
+    auto requests = server.requests();
+    return std::count_if(requests.begin(), requests.end(), [](const TestHttpServer::Request& request) {
+        return request.path == "/json/" && request.query.find("ad_type=5") != std::string::npos;
+    });
+}
+
 } // namespace
 
 TEST(AdvertXvfbTest, TheSecondLaunchShowsThePopupAndItsLinkReachesTheOpener) {
@@ -67,7 +75,7 @@ TEST(AdvertXvfbTest, TheSecondLaunchShowsThePopupAndItsLinkReachesTheOpener) {
     for (int wait = 0; wait < 300 && !std::filesystem::exists(store); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(std::filesystem::exists(store)) << "the first launch stored no popup";
-    EXPECT_EQ(server.requests().size(), 2u);              // the check and the load
+    EXPECT_EQ(popupRequests(server), 2u);                 // the check and the load
     std::this_thread::sleep_for(std::chrono::seconds(1)); // the hand-off to the main loop
     EXPECT_FALSE(showsThePage(session.viewMap()));
 
