@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <thread>
 
 namespace orvelle {
 namespace {
@@ -35,11 +36,6 @@ std::int64_t wholeSeconds(double time) {
 
 foundation::Clock& clock() {
     return foundation::Clock::shared();
-}
-
-// Runs task on the main thread and waits for it. Never called with the engine's lock held.
-void performOnMain(const std::function<void()>& task) {
-    foundation::RunLoop::main().performAndWait(task);
 }
 
 } // namespace
@@ -67,6 +63,39 @@ void EventRecorderObjective::startAlarmThread(const NightMode& mode) {
 bool EventRecorderObjective::alarmThreadRunning() {
     reapAlarmThreads(false);
     return !m_runs.empty();
+}
+
+void EventRecorderObjective::performOnMain(const std::function<void()>& task) {
+    {
+        std::lock_guard lock(m_endingMutex);
+        if (m_ending)
+            return;
+        ++m_mainCalls;
+    }
+    foundation::RunLoop::main().performAndWait(task);
+    std::lock_guard lock(m_endingMutex);
+    --m_mainCalls;
+}
+
+void EventRecorderObjective::endAlarmThreads() {
+    {
+        std::lock_guard lock(m_endingMutex);
+        m_ending = true;
+    }
+    // Each thread's loop returns now rather than at its next tick: on a simulated clock that
+    // nobody moves any more (the program quitting) the tick would never come.
+    for (auto& run : m_runs)
+        run->thread->loop().stop();
+    // A call that reached the main thread's loop just before runs here; none starts since.
+    for (;;) {
+        {
+            std::lock_guard lock(m_endingMutex);
+            if (m_mainCalls == 0)
+                break;
+        }
+        foundation::RunLoop::main().runPending();
+        std::this_thread::yield();
+    }
 }
 
 void EventRecorderObjective::reapAlarmThreads(bool all) {

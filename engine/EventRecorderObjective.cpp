@@ -39,6 +39,7 @@ EventRecorderObjective::~EventRecorderObjective() {
         if (m_services.recorder)
             m_services.recorder->stop();
     }
+    endAlarmThreads();
     reapAlarmThreads(true);
 }
 

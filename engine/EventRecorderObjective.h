@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -100,6 +101,12 @@ private:
     // The microphone on, when the night's sensors include it. Caller holds m_recorderMutex.
     void startMicrophone();
     void reapAlarmThreads(bool all);
+    // Runs task on the main thread for an alarm thread and waits for it; nothing once the
+    // engine is ending, when the main thread waits for the alarm threads instead. Never called
+    // with the engine's lock held.
+    void performOnMain(const std::function<void()>& task);
+    // At the engine's end: no alarm thread waits for the main thread or its next tick any more.
+    void endAlarmThreads();
 
     EngineServices m_services;
     EngineContext m_context;
@@ -114,6 +121,11 @@ private:
     std::mutex m_recorderMutex;
     std::shared_ptr<AlarmRun> m_currentRun;        // the night's alarm thread; guarded by m_recorderMutex
     std::vector<std::shared_ptr<AlarmRun>> m_runs; // threads not yet joined; main thread only
+
+    // Whether the engine is ending, and how many alarm-thread calls wait for the main thread.
+    std::mutex m_endingMutex;
+    bool m_ending = false;
+    std::int32_t m_mainCalls = 0;
 
     foundation::Observation m_screenFadedObservation;
     foundation::Observation m_screenUnfadedObservation;

@@ -174,6 +174,20 @@ TEST(EngineNight, SnoozingTwiceRingsThreeTimes) {
     EXPECT_DOUBLE_EQ(received[2].fireDate, localTime("2024-05-06 07:19:20") + 0.5);
 }
 
+TEST(EngineNight, AnEngineThatEndsWhileItRingsDoesNotWaitForTheNextTick) {
+    // On the simulated clock nothing moves time once the program quits: the alarm thread has to
+    // end without its next tick and without the main loop (which no longer turns) stopping the
+    // sound.
+    for (const char* moment : {"2024-05-06 07:01:10", "2024-05-06 07:00:30"}) {
+        SCOPED_TRACE(moment);
+        Night night(setupWith({{"AlarmMode", 0}, {"WakeUpTime", 421}}));
+        night.startRecord();
+        night.runUntil(moment);
+        EXPECT_EQ(night.engine().alarmState(), std::string(moment) == "2024-05-06 07:01:10" ? 1 : 0);
+        night.endEngine();
+    }
+}
+
 TEST(EngineNight, AThreeHourClockJumpProcessesOneSecond) {
     Night night(setupWith({{"AlarmMode", 2}}));
     night.startRecord();

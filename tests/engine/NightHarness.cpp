@@ -124,7 +124,7 @@ Night::Night(Setup setup)
 
 Night::~Night() {
     m_ringObservation.remove();
-    if (m_engine->alarmThreadRunning())
+    if (m_engine && m_engine->alarmThreadRunning())
         stopRecord();
     m_engine.reset();
     m_recorder.reset();

@@ -109,6 +109,9 @@ public:
     // Stops the night and runs the main loop until its alarm thread has ended.
     void stopRecord();
     void doSnooze() { m_engine->doSnooze(); }
+    // Destroys the engine as the program's end does: no stop first, and the main loop and the
+    // simulated clock no longer moving.
+    void endEngine() { m_engine.reset(); }
 
     orvelle::EventRecorderObjective& engine() { return *m_engine; }
     testing_support::SimulatedTime& time() { return m_time; }

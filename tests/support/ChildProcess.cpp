@@ -1,6 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -143,6 +145,25 @@ int ChildProcess::wait() {
     }
     m_reaped = true;
     m_status = exitStatus(status);
+    return m_status;
+}
+
+std::optional<int> ChildProcess::waitFor(double limitSeconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!m_reaped) {
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid) {
+            m_reaped = true;
+            m_status = exitStatus(status);
+        } else if (ended < 0 && errno != EINTR) {
+            m_reaped = true; // not ours to wait for any more
+        } else if (std::chrono::steady_clock::now() >= limit) {
+            return std::nullopt;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     return m_status;
 }
 

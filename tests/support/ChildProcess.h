@@ -35,6 +35,9 @@ public:
     std::optional<std::string> readLine(double limitSeconds);
     // Waits for the end; the exit status, or -1 when it was killed.
     int wait();
+    // The same within a time limit (a guard against a program that hangs, in seconds):
+    // nullopt while it still runs then.
+    std::optional<int> waitFor(double limitSeconds);
     pid_t pid() const { return m_pid; }
 
 private:

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <set>
 
 using namespace program_e2e;
@@ -67,13 +69,9 @@ bool drag(const std::vector<std::string>& environment, int fromX, int y, int toX
     return ChildProcess::run(command, environment) == 0;
 }
 
-} // namespace
-
-// A night in the real window on a simulated clock: the mode arrows, a skin chosen in the
-// chooser, the slide, two rings with a snooze between, the stop and its no-data alert; then
-// what the night and the settings left on disk, and what the screen looked like.
-TEST(AlarmTabXvfbTest, ANightStartedBySlidingRingsSnoozesRingsAndEndsWithTheNoDataAlert) {
-    testing_support::TemporaryDirectory files;
+// A quiet night's motion and a silent microphone kept in files, and orvelle started with them
+// on a simulated clock at 07:15 (its standard error captured).
+std::unique_ptr<ProgramSession> quietMorning(const testing_support::TemporaryDirectory& files) {
     const auto motion = files.path() / "quiet.csv";
     {
         std::ofstream file(motion);
@@ -84,9 +82,42 @@ TEST(AlarmTabXvfbTest, ANightStartedBySlidingRingsSnoozesRingsAndEndsWithTheNoDa
     const auto silence = files.path() / "silence.wav";
     media_testing::writeSound(silence, std::vector<float>(22050, 0.0f), 22050, 1,
                               SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    ProgramSession session({"--clock", "simulated:2026-03-10 07:15:00", "--accelerometer",
-                            "replay:" + motion.string(), "--microphone", "file:" + silence.string()},
-                           {}, true);
+    return std::make_unique<ProgramSession>(
+        std::vector<std::string>{"--clock", "simulated:2026-03-10 07:15:00", "--accelerometer",
+                                 "replay:" + motion.string(), "--microphone", "file:" + silence.string()},
+        std::vector<std::string>{}, true);
+}
+
+// Drags the knob past the right end of its track until the night runs; whether it does.
+bool startNight(ProgramSession& session) {
+    const foundation::Value idle = session.viewMap();
+    const auto* knob = findView(idle, named("startAlarmButton"));
+    if (!knob)
+        return false;
+    int knobX = int((*knob)["x"].intValue() + (*knob)["w"].intValue() / 2);
+    int knobY = int((*knob)["y"].intValue() + (*knob)["h"].intValue() / 2);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // Past the track's end (310 points of travel), but inside the window, where the
+        // button's release is seen.
+        if (!drag(session.environment(), knobX, knobY, std::min(knobX + 380, 1016)))
+            return false;
+        if (session.waitFor([](const foundation::Value& now) {
+                return shows(now, "stopButton") && !shows(now, "startAlarmButton");
+            }))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A night in the real window on a simulated clock: the mode arrows, a skin chosen in the
+// chooser, the slide, two rings with a snooze between, the stop and its no-data alert; then
+// what the night and the settings left on disk, and what the screen looked like.
+TEST(AlarmTabXvfbTest, ANightStartedBySlidingRingsSnoozesRingsAndEndsWithTheNoDataAlert) {
+    testing_support::TemporaryDirectory files;
+    auto started = quietMorning(files);
+    ProgramSession& session = *started;
     ASSERT_TRUE(session.ok()) << session.error() << "\n" << session.standardError();
     ASSERT_TRUE(session.waitFor([](const foundation::Value& now) {
         return findView(now, withAction("changeAlarmMode:", 1)) && shows(now, "startAlarmButton");
@@ -121,22 +152,7 @@ TEST(AlarmTabXvfbTest, ANightStartedBySlidingRingsSnoozesRingsAndEndsWithTheNoDa
         session.clickUntil(outside, [](const foundation::Value& now) { return now["popover"].isNull(); }));
     ASSERT_TRUE(session.screenshot(files.path() / "idle.xwd"));
 
-    // The knob dragged past the right end of its track starts the night.
-    const foundation::Value idle = session.viewMap();
-    const auto* knob = findView(idle, named("startAlarmButton"));
-    ASSERT_NE(knob, nullptr);
-    int knobX = int((*knob)["x"].intValue() + (*knob)["w"].intValue() / 2);
-    int knobY = int((*knob)["y"].intValue() + (*knob)["h"].intValue() / 2);
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        // Past the track's end (310 points of travel), but inside the window, where the
-        // button's release is seen.
-        ASSERT_TRUE(drag(session.environment(), knobX, knobY, std::min(knobX + 380, 1016)));
-        started = session.waitFor([](const foundation::Value& now) {
-            return shows(now, "stopButton") && !shows(now, "startAlarmButton");
-        });
-    }
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startNight(session));
     ASSERT_TRUE(session.screenshot(files.path() / "running.xwd"));
 
     // Just past 07:30: it rings and offers snooze.
@@ -237,4 +253,25 @@ TEST(AlarmTabXvfbTest, ANightStartedBySlidingRingsSnoozesRingsAndEndsWithTheNoDa
     for (std::size_t a = 0; a < dumps.size(); ++a)
         for (std::size_t b = a + 1; b < dumps.size(); ++b)
             EXPECT_NE(dumps[a].bytes, dumps[b].bytes) << a << " and " << b << " look the same";
+}
+
+// SIGTERM while the alarm rings ends the program, though nothing moves the simulated clock
+// once the main loop has stopped.
+TEST(AlarmTabXvfbTest, SigtermWhileRingingEndsTheProgram) {
+    testing_support::TemporaryDirectory files;
+    auto started = quietMorning(files);
+    ProgramSession& session = *started;
+    ASSERT_TRUE(session.ok()) << session.error() << "\n" << session.standardError();
+    ASSERT_TRUE(session.waitFor([](const foundation::Value& now) { return shows(now, "startAlarmButton"); }));
+    ASSERT_TRUE(startNight(session));
+    ASSERT_EQ(session.handOver({"--advance", "905"}), 0);
+    ASSERT_TRUE(session.waitFor([](const foundation::Value& now) { return shows(now, "snoozeButton"); }))
+        << session.standardError();
+
+    ::kill(session.program().pid(), SIGTERM);
+    const std::optional<int> status = session.program().waitFor(30);
+    if (!status)
+        ::kill(session.program().pid(), SIGKILL);
+    ASSERT_TRUE(status) << "orvelle still runs after SIGTERM\n" << session.standardError();
+    EXPECT_EQ(*status, 0);
 }
