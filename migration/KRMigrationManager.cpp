@@ -167,6 +167,7 @@ bool KRMigrationManager::handleFinishMigrationWithURL(const std::string& url) {
             }
             std::error_code error;
             fs::remove(received, error);
+            m_lastImport = outcome;
             m_importing = false;
             m_screen->showPage(outcome.failed ? MigrationScreen::failedPage : MigrationScreen::step3Page, {},
                                nullptr);

@@ -91,6 +91,8 @@ public:
                          std::function<void(foundation::Result<Entries>)> completion);
     // Whether a received document is being unpacked or imported.
     bool isImporting() const { return m_importing; }
+    // What the last import of a received document brought.
+    const ImportOutcome& lastImport() const { return m_lastImport; }
 
     // Takes a received document: the file a "file:" URL names (no other scheme, no other host
     // than "localhost", no bad escape), a regular file whose name has the extension of
@@ -177,6 +179,7 @@ private:
 
     std::shared_ptr<MigrationScreen> m_screen;
     bool m_importing = false;
+    ImportOutcome m_lastImport;
     std::vector<foundation::Timer> m_timers;
     net::HttpTask m_lockRequest;
 };

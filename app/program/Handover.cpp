@@ -89,6 +89,10 @@ foundation::Result<void> Handover::handle(const std::string& line) {
         if (auto checked = checkUrl(url); !checked)
             return checked.error();
         m_delegate.applicationOpenURL(m_application, url, {}, foundation::Value());
+        // A document handed over by another program brings this one to the front, as the
+        // desktop would.
+        if (url.starts_with("file:"))
+            m_application.activateFromOtherProgram();
         return {};
     }
     if (line.starts_with(PushPrefix))

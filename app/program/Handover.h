@@ -15,7 +15,8 @@ class ViewMapWriter;
 namespace orvelle {
 
 // What a later start of the program hands to the one that runs for the same home, one line
-// each: "open URL" (to the delegate's applicationOpenURL), "push JSON" (a JSON object of at
+// each: "open URL" (to the delegate's applicationOpenURL; a file: URL, a document another
+// program hands over, also counts as an activation), "push JSON" (a JSON object of at
 // most 4 KiB, to applicationDidReceiveRemoteNotification), "token HEX" (a push token, to
 // applicationDidRegisterForRemoteNotifications) and "advance SECONDS" (only on a
 // simulated clock: the main loop runs that long, every timer due on the way firing in time

@@ -1,6 +1,8 @@
 #include "app/program/ProgramOptions.h"
 
 #include "core/utils/LocalDateText.h"
+#include "platform/foundation/UrlSyntax.h"
+#include "platform/ui/web/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,10 +40,10 @@ std::string ProgramOptions::usage() {
     return "usage: orvelle [--home DIR] [--accelerometer iio|replay:FILE.csv|none]\n"
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
            "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
-           "               [--opener xdg|record|fail] [URL]\n"
-           "       orvelle [--home DIR] URL | --push FILE.json | --push-token HEX | --advance SECONDS\n"
-           "                 (to the orvelle that runs for that home; a URL or --push starts one\n"
-           "                 when none runs)\n";
+           "               [--opener xdg|record|fail] [URL | FILE]\n"
+           "       orvelle [--home DIR] URL | FILE | --push FILE.json | --push-token HEX | --advance SECONDS\n"
+           "                 (to the orvelle that runs for that home; a URL, a FILE or --push starts\n"
+           "                 one when none runs)\n";
 }
 
 foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::string>& arguments) {
@@ -135,7 +137,12 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
         if (!argument.starts_with("-")) {
             if (options.url)
                 return bad("one URL at a time");
-            options.url = argument;
+            // A file (a migration document) goes as its file: URL.
+            std::error_code error;
+            if (!foundation::urlScheme(argument) && std::filesystem::is_regular_file(argument, error))
+                options.url = ui::web::fileUrl(std::filesystem::absolute(argument).lexically_normal());
+            else
+                options.url = argument;
             continue;
         }
         std::optional<std::string> value;

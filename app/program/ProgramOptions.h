@@ -24,7 +24,8 @@ struct ProgramOptions {
     // The URL opener: "xdg" (the desktop's), "record" (each URL as a line "opened URL" on
     // standard output, opening nothing) or "fail" (opens nothing, answers no).
     std::optional<std::string> opener;
-    // What is handed to a running program (a URL also opens at a first start).
+    // What is handed to a running program (a URL also opens at a first start); a file given
+    // instead goes as its file: URL.
     std::optional<std::string> url;
     // A push message (a JSON object in a file): handed to the running program, or, when none
     // runs, the message the program starts with.

@@ -78,6 +78,14 @@ std::string SchemeRegistry::handler(std::string_view scheme) {
     return firstOutputLine({"query", "default", "x-scheme-handler/" + std::string(scheme)});
 }
 
+std::string SchemeRegistry::typeHandler(std::string_view mimeType) {
+    auto slash = mimeType.find('/');
+    if (slash == std::string_view::npos || !isScheme(mimeType.substr(0, slash)) ||
+        !isScheme(mimeType.substr(slash + 1)))
+        return {};
+    return firstOutputLine({"query", "default", std::string(mimeType)});
+}
+
 bool SchemeRegistry::canOpen(std::string_view url) {
     auto colon = url.find(':');
     return colon != std::string_view::npos && !handler(url.substr(0, colon)).empty();

@@ -15,6 +15,9 @@ public:
     static bool canOpen(std::string_view url);
     // The desktop file of the scheme's handler ("sibling.desktop"), or "".
     static std::string handler(std::string_view scheme);
+    // The desktop file of the default program for a document type ("application/x-tbkx"),
+    // or "".
+    static std::string typeHandler(std::string_view mimeType);
 };
 
 } // namespace device

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,9 @@ namespace foundation {
 // hex digits). Anything else (spaces, control characters, bytes beyond ASCII, a bad
 // escape, no scheme) answers nothing.
 std::optional<std::string> urlScheme(std::string_view text);
+
+// The "file:" URL of an absolute path ("file:///a/b%20c.png"): every byte but letters,
+// digits, "-._~/" is escaped.
+std::string fileUrl(const std::filesystem::path& path);
 
 } // namespace foundation

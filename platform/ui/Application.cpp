@@ -261,6 +261,15 @@ void Application::registerForRemoteNotificationTypes(int types) {
     });
 }
 
+void Application::activateFromOtherProgram() {
+    if (m_terminating || !m_delegate)
+        return;
+    if (m_backend)
+        m_backend->raise();
+    resignActive();
+    becomeActive();
+}
+
 void Application::becomeActive() {
     if (m_active || m_terminating)
         return;

@@ -60,6 +60,10 @@ public:
     int run(ApplicationDelegate& delegate, const Options& options, std::unique_ptr<WindowBackend> backend);
     // Ends run() after the delegate's applicationWillTerminate. Safe to call more than once.
     void terminate();
+    // Another program brought this one to the front (it handed over a document): the window
+    // is raised and the delegate told of a new activation, after a resignation when the
+    // program was active.
+    void activateFromOtherProgram();
 
     Window& window() { return *m_window; }
     bool isActive() const { return m_active; }

@@ -57,6 +57,8 @@ public:
     // Shows the regions (points) of frame, a picture of the whole window.
     virtual void present(const Image& frame, const std::vector<Rect>& regions) = 0;
     virtual void stop() = 0;
+    // Brings the window to the front; nothing where there is no window.
+    virtual void raise() {}
 
     // What the main run loop waits in while the window is open (nullptr: its own waiter);
     // its dispatch calls onInput when events wait to be taken.

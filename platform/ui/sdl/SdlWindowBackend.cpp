@@ -219,4 +219,9 @@ void SdlWindowBackend::stop() {
     m_source.reset();
 }
 
+void SdlWindowBackend::raise() {
+    if (m_window)
+        SDL_RaiseWindow(m_window);
+}
+
 } // namespace ui

@@ -23,6 +23,7 @@ public:
     std::vector<InputEvent> takeEvents() override;
     void present(const Image& frame, const std::vector<Rect>& regions) override;
     void stop() override;
+    void raise() override;
     std::shared_ptr<foundation::RunLoopEventSource> eventSource(std::function<void()> onInput) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ui/web/WebAddress.h"
 
+#include "platform/foundation/UrlSyntax.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -7,11 +9,6 @@
 
 namespace ui::web {
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -110,18 +107,7 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 } // namespace
 
 std::string fileUrl(const std::filesystem::path& path) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path.string()) {
-        if (isUnreserved(c) || c == '/') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += digits[c >> 4];
-            url += digits[c & 15];
-        }
-    }
-    return url;
+    return foundation::fileUrl(path);
 }
 
 std::string_view withoutFragment(std::string_view address) {

@@ -3,6 +3,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/sdl/WindowBackends.h"
 #include "tests/support/SimulatedTime.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -82,6 +85,31 @@ TEST(HandoverTest, HandsAcceptedLinesToTheDelegateAndRefusesTheOthers) {
     EXPECT_EQ(delegate.calls,
               (std::vector<std::string>{"open orvelle-x.1+y://back?token=secret", "open mailto:a@example.org",
                                         "push {\"aps\":{\"badge\":1}}", "token 0 171 255"}));
+}
+
+TEST(HandoverTest, AHandedOverDocumentCountsAsAnActivation) {
+    struct LifeCycle : RecordingDelegate {
+        Handover* handover = nullptr;
+        void applicationDidFinishLaunching(ui::Application& application) override {
+            application.window().setRootViewController(std::make_shared<ui::ViewController>("Root"));
+            foundation::RunLoop::main().post([this, &application] {
+                EXPECT_TRUE(handover->handle("open file:///tmp/orvelle.tbkx"));
+                EXPECT_TRUE(handover->handle("open https://example.org/"));
+                application.terminate();
+            });
+        }
+        void applicationDidBecomeActive(ui::Application&) override { calls.push_back("active"); }
+        void applicationWillResignActive(ui::Application&) override { calls.push_back("resign"); }
+    };
+    ui::Application application;
+    LifeCycle delegate;
+    Handover handover(application, delegate, false);
+    delegate.handover = &handover;
+    ui::Application::Options options;
+    options.display = "headless";
+    EXPECT_EQ(application.run(delegate, options, ui::makeWindowBackend(options.display)), 0);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"active", "open file:///tmp/orvelle.tbkx", "resign",
+                                                        "active", "open https://example.org/"}));
 }
 
 TEST(HandoverTest, AdvanceRunsTheMainLoopThroughItsTimersOnTheSimulatedClock) {

@@ -1,8 +1,11 @@
 #include "app/program/ProgramOptions.h"
 #include "core/utils/LocalDateText.h"
 #include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using orvelle::ProgramOptions;
 
@@ -41,6 +44,19 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     auto token = ProgramOptions::parse({"--push-token", "00aBff"});
     ASSERT_TRUE(token);
     EXPECT_EQ(token->pushToken, "00aBff");
+}
+
+TEST(ProgramOptionsTest, AFileGoesAsItsFileUrl) {
+    testing_support::TemporaryDirectory folder;
+    std::filesystem::path document = folder.path() / "my nights.tbkx";
+    std::ofstream(document) << "zip";
+    auto options = ProgramOptions::parse({document.string()});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->url, "file://" + folder.path().string() + "/my%20nights.tbkx");
+    // A missing file stays as written (and is refused as no URL when handed over).
+    auto missing = ProgramOptions::parse({(folder.path() / "missing.tbkx").string()});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->url, (folder.path() / "missing.tbkx").string());
 }
 
 TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
