@@ -41,7 +41,8 @@ std::string ProgramOptions::usage() {
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
            "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
            "               [--opener xdg|record|fail] [URL | FILE]\n"
-           "       orvelle [--home DIR] URL | FILE | --push FILE.json | --push-token HEX | --advance SECONDS\n"
+           "       orvelle [--home DIR] URL | FILE | --push FILE.json | --push-token HEX\n"
+           "                 | --advance SECONDS\n"
            "                 (to the orvelle that runs for that home; a URL, a FILE or --push starts\n"
            "                 one when none runs)\n";
 }
