@@ -61,6 +61,11 @@ public:
     static constexpr const char* twitterConsumerKeyKey = "TwitterConsumerKey";
     static constexpr const char* twitterConsumerSecretKey = "TwitterConsumerSecret";
 
+    // The sharing server a night's picture is uploaded to (scheme, host and port; empty: no
+    // upload), and the 20-character salt of the upload's checksum.
+    static constexpr const char* sharingServerUrlKey = "SharingServerURL";
+    static constexpr const char* sharingSaltKey = "SharingSalt";
+
     // The settings of the program's bundle, read once.
     static const BuildSettings& shared();
     // The settings in bundle's "Config.plist"; none (logged) when it is missing or unreadable.
