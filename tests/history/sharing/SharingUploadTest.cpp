@@ -1,5 +1,5 @@
-#include "history/sharing/SharingReply.h"
 #include "history/sharing/SharingUpload.h"
+#include "history/sharing/SharingReply.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -30,7 +30,9 @@ protected:
     void answer(TestHttpServer::Reply reply) {
         server.route("/index.php", [reply](const TestHttpServer::Request&) { return reply; });
     }
-    SharingLinks upload() const { return SharingUpload(server.url(""), salt).upload("chart.jpg", folder.path()); }
+    SharingLinks upload() const {
+        return SharingUpload(server.url(""), salt).upload("chart.jpg", folder.path());
+    }
 
     const std::string picture = std::string("\xff\xd8\xff\xe0 picture \0 bytes \xff\xd9", 22);
     testing_support::TemporaryDirectory folder;
@@ -84,13 +86,19 @@ TEST_F(SharingManagerUploadTest, RepliesGiveTheLinksTheyHoldAndNoneWhenTheyFail)
     std::string large = "<r><full>http://s/long</full><bitly>http://b/s</bitly><pad>" +
                         std::string(SharingUpload::maxReplySize, 'x') + "</pad></r>";
     const std::vector<Case> cases{
-        {"both", {.body = "<?xml version=\"1.0\"?><r><full>http://s/l</full><bitly>http://b/s</bitly></r>"},
-         "http://s/l", "http://b/s"},
+        {"both",
+         {.body = "<?xml version=\"1.0\"?><r><full>http://s/l</full><bitly>http://b/s</bitly></r>"},
+         "http://s/l",
+         "http://b/s"},
         {"only full", {.body = "<r><full>http://s/l</full></r>"}, "http://s/l", std::nullopt},
         {"only bitly", {.body = "<r><bitly>http://b/s</bitly></r>"}, std::nullopt, "http://b/s"},
         {"text elsewhere is ignored",
-         {.body = "<r>before<full>http://s/<i>in</i>l</full>after<bitly>b</bitly></r>"}, "http://s/", "b"},
-        {"cdata", {.body = "<r><full><![CDATA[http://s/l?a=1&b=2]]></full></r>"}, "http://s/l?a=1&b=2",
+         {.body = "<r>before<full>http://s/<i>in</i>l</full>after<bitly>b</bitly></r>"},
+         "http://s/",
+         "b"},
+        {"cdata",
+         {.body = "<r><full><![CDATA[http://s/l?a=1&b=2]]></full></r>"},
+         "http://s/l?a=1&b=2",
          std::nullopt},
         {"malformed", {.body = "<r><full>http://s/l</r>"}, std::nullopt, std::nullopt},
         {"status 500", {.status = 500, .body = "<r><full>http://s/l</full></r>"}, std::nullopt, std::nullopt},
@@ -98,10 +106,12 @@ TEST_F(SharingManagerUploadTest, RepliesGiveTheLinksTheyHoldAndNoneWhenTheyFail)
         {"entity expansion",
          {.body = "<!DOCTYPE r [<!ENTITY a \"http://evil/\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                   "<r><full>&b;</full></r>"},
-         std::nullopt, std::nullopt},
+         std::nullopt,
+         std::nullopt},
         {"external entity",
          {.body = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><full>&e;</full></r>"},
-         std::nullopt, std::nullopt},
+         std::nullopt,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,9 +125,10 @@ TEST_F(SharingManagerUploadTest, RepliesGiveTheLinksTheyHoldAndNoneWhenTheyFail)
 TEST_F(SharingManagerUploadTest, AReplyThatDoesNotParseLogsTheParsersMessage) {
     answer({.body = "<r><full>"});
     upload();
-    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
-                           [](const std::string& line) { return line.starts_with("error parsing XML: XML line"); }),
-              logged.end());
+    EXPECT_NE(
+        std::find_if(logged.begin(), logged.end(),
+                     [](const std::string& line) { return line.starts_with("error parsing XML: XML line"); }),
+        logged.end());
 }
 
 TEST_F(SharingManagerUploadTest, AMissingFileOrNoServerSendsNothing) {
@@ -126,9 +137,10 @@ TEST_F(SharingManagerUploadTest, AMissingFileOrNoServerSendsNothing) {
     SharingLinks noServer = SharingUpload("", salt).upload("chart.jpg", folder.path());
     EXPECT_FALSE(missing.full || missing.bitly || noServer.full || noServer.bitly);
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
-                           [](const std::string& line) { return line.find("no sharing server") != line.npos; }),
-              logged.end());
+    EXPECT_NE(
+        std::find_if(logged.begin(), logged.end(),
+                     [](const std::string& line) { return line.find("no sharing server") != line.npos; }),
+        logged.end());
 }
 
 TEST(SharingManagerReply, TheLastOfRepeatedElementsCountsAndAnEmptyOneIsEmpty) {
