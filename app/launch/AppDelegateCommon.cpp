@@ -1,7 +1,9 @@
 #include "app/launch/AppDelegateCommon.h"
 
 #include "app/engine/StandardEngineServices.h"
+#include "app/sharing/SharingManager.h"
 #include "app/tabs/TabBarViewController.h"
+#include "app/utils/NoNetworkAlert.h"
 #include "core/analytics/KREventsLogger.h"
 #include "core/config/BuildSettings.h"
 #include "core/localization/Localization.h"
@@ -38,6 +40,8 @@ bool offersSwitchIsOn() {
 
 AppDelegateCommon::AppDelegateCommon(AppServices services) : m_services(std::move(services)) {
     m_services.fillMissingWithStandIns();
+    SharingManager::instance().setFacebook(m_services.facebook);
+    SharingManager::instance().setTwitter(m_services.twitter);
 }
 
 AppDelegateCommon::~AppDelegateCommon() {
@@ -186,14 +190,7 @@ bool AppDelegateCommon::connectedToNetwork() {
 }
 
 bool AppDelegateCommon::showNoNetworkAlertIfNeed() {
-    if (connectedToNetwork())
-        return false;
-    const Localization& localization = Localization::Instance();
-    std::make_shared<ui::AlertView>(localization.localizationForKey("_Loc_NoNetworkAlertCaption"),
-                                    localization.localizationForKey("_Loc_NoNetworkAlertMessage"), nullptr,
-                                    "OK")
-        ->show();
-    return true;
+    return orvelle::showNoNetworkAlertIfNeed();
 }
 
 ui::ViewController* AppDelegateCommon::viewControllerForPresentingModalView() const {

@@ -1,6 +1,8 @@
 #include "app/statistics/StatisticsViewController.h"
 
 #include "app/seams/KRTwitter.h"
+#include "app/seams/NorvaneTwitter.h"
+#include "app/sharing/SharingManager.h"
 #include "app/utils/NWUtils.h"
 #include "app/utils/SpyView.h"
 #include "core/analytics/KREventsLogger.h"
@@ -74,7 +76,7 @@ void setImage(ui::ImageView* view, const char* name) {
 } // namespace
 
 StatisticsViewController::StatisticsViewController(StatisticsManager* nights)
-    : ui::ViewController(screenName), m_nights(nights), m_twitter(std::make_shared<NoTwitter>()) {
+    : ui::ViewController(screenName), m_nights(nights) {
     bindOutlet("calendarView", m_calendarView);
     bindOutlet("calendarTableView", m_calendarTableView);
     bindOutlet("statisticsDetailView", m_statisticsDetailView);
@@ -123,7 +125,7 @@ StatisticsManager& StatisticsViewController::nights() const {
 }
 
 void StatisticsViewController::setTwitter(std::shared_ptr<KRTwitter> twitter) {
-    m_twitter = twitter ? std::move(twitter) : std::make_shared<NoTwitter>();
+    m_twitter = std::move(twitter);
 }
 
 bool StatisticsViewController::isPortrait() const {
@@ -449,8 +451,17 @@ void StatisticsViewController::doneEditingTable() {
     m_isEditing = false;
 }
 
+const KRTwitter& StatisticsViewController::twitter() const {
+    static const NoTwitter none;
+    if (m_twitter)
+        return *m_twitter;
+    if (const auto& shared = SharingManager::instance().twitter())
+        return *shared;
+    return none;
+}
+
 void StatisticsViewController::hideTwitterButtonIfNeeded() {
-    if (m_twitter->twitterIsAvailable())
+    if (twitter().twitterIsAvailable())
         return;
     if (m_shareOnTwitterButton)
         m_shareOnTwitterButton->setHidden(true);
@@ -506,10 +517,6 @@ void StatisticsViewController::presentModalController(std::shared_ptr<ui::ViewCo
 
 void StatisticsViewController::dismissModalController() {
     dismissViewController(true);
-}
-
-void StatisticsViewController::onShareButton(const ui::Control& /*sender*/) {
-    // Sharing a night comes with the sharing subsystem.
 }
 
 } // namespace orvelle

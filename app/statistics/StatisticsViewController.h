@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sharing/SharingManagerDelegate.h"
 #include "history/StatisticsManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -32,7 +33,8 @@ class KRTwitter;
 // Main thread only.
 class StatisticsViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate {
+                                 public ui::TableViewDelegate,
+                                 public SharingManagerDelegate {
 public:
     static constexpr const char* cellIdentifier = "StatisticsCell";
     static constexpr double listSlideDuration = 0.5;
@@ -66,12 +68,15 @@ public:
     void doneEditingTable();
     void hideTwitterButtonIfNeeded();
     void relocateSubviewsforOrientation(ui::InterfaceOrientation orientation);
-    void presentModalController(std::shared_ptr<ui::ViewController> controller);
-    void dismissModalController();
-    // A share button (1 Facebook, 2 Twitter, 3 mail).
+    void presentModalController(std::shared_ptr<ui::ViewController> controller) override;
+    void dismissModalController() override;
+    // A share button (tag 1 Facebook, 2 Twitter, 3 mail): the chart's picture is written to
+    // Library/Caches/chart.jpg and the selected night shared through SharingManager::instance()
+    // (uploaded first for Facebook and Twitter).
     void onShareButton(const ui::Control& sender);
 
-    // What answers whether Twitter is offered (none: a system without it).
+    // What answers whether Twitter is offered (none: the sharing manager's Twitter, or a system
+    // without it when it has none).
     void setTwitter(std::shared_ptr<KRTwitter> twitter);
 
     const std::shared_ptr<const MonthGroup>& currentContent() const { return m_currentContent; }
@@ -123,6 +128,7 @@ public:
 
 private:
     StatisticsManager& nights() const;
+    const KRTwitter& twitter() const;
     bool isPortrait() const;
     void slideCalendar(double x, double duration);
     void setRightButton(const char* key, void (StatisticsViewController::*action)());
