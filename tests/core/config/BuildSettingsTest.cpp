@@ -89,7 +89,9 @@ TEST_F(BuildSettingsTest, TheShippedFileHoldsEveryKeyAndNoRealValue) {
                             BuildSettings::storeServerUrlKey,
                             BuildSettings::twitterApiUrlKey,
                             BuildSettings::twitterConsumerKeyKey,
-                            BuildSettings::twitterConsumerSecretKey}) {
+                            BuildSettings::twitterConsumerSecretKey,
+                            BuildSettings::sharingServerUrlKey,
+                            BuildSettings::sharingSaltKey}) {
         EXPECT_TRUE(file->dictionary()->contains(key)) << key;
         m_environment.set(BuildSettings::environmentVariable(key), std::nullopt);
         std::string value = settings.stringForKey(key);
