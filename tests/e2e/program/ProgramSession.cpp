@@ -63,7 +63,7 @@ bool ProgramSession::launch() {
     return ok();
 }
 
-bool ProgramSession::restart() {
+bool ProgramSession::restart(const std::function<void()>& whileStopped) {
     if (!m_program)
         return false;
     ::kill(m_program->pid(), SIGTERM);
@@ -71,6 +71,8 @@ bool ProgramSession::restart() {
         m_error = "orvelle ended with status " + std::to_string(status);
         return false;
     }
+    if (whileStopped)
+        whileStopped();
     std::filesystem::remove(viewMapPath()); // the next map is the new run's
     return launch();
 }

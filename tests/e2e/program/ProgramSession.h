@@ -44,9 +44,9 @@ public:
     bool clickUntil(const foundation::Dictionary& view,
                     const std::function<bool(const foundation::Value&)>& check);
     // Ends the program with SIGTERM and starts it again with the same options on the same
-    // home (a second launch); false, with error() set, when it does not end cleanly or does
-    // not come back.
-    bool restart();
+    // home (a second launch), running whileStopped in between; false, with error() set, when
+    // it does not end cleanly or does not come back.
+    bool restart(const std::function<void()>& whileStopped = {});
     // Runs `orvelle --home HOME arguments...` as a later start; its exit status.
     int handOver(std::vector<std::string> arguments) const;
     // The visible windows named Orvelle.
