@@ -1,9 +1,17 @@
+#include "app/alarm/skins/Arrow.h"
+#include "app/alarm/skins/ArrowClockViewController.h"
+#include "app/alarm/skins/ClockSkinsManager.h"
+#include "app/alarm/skins/CustomClockViewController.h"
+#include "app/alarm/skins/DigitalClockViewController.h"
+#include "core/settings/DataSource.h"
 #include "core/sound/SoundManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessControls.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewMap.h"
 #include "tests/app/alarm/AlarmScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +132,55 @@ TEST_F(NightControlTest, TheRingComesOnALaterTurnAndSnoozingTwiceRingsThreeTimes
     doAlarm();
     driver.runFor(0.1);
     EXPECT_FALSE(sounds.isPlaying());
+}
+
+// Where a face draws its dial or digits, in window points.
+ui::Rect dialOf(orvelle::AlarmClockViewController& screen) {
+    const ui::View* dial = nullptr;
+    if (auto* photo = screen.customClockViewController())
+        dial = photo->switchClockModeButton()->superview();
+    else if (auto* arrows = dynamic_cast<orvelle::ArrowClockViewController*>(screen.clockViewController()))
+        dial = arrows->alarmArrow()->superview();
+    else if (auto* digits = dynamic_cast<orvelle::DigitalClockViewController*>(screen.clockViewController()))
+        dial = digits->timeLabel()->superview();
+    return dial ? dial->convertRectToView(dial->bounds(), nullptr) : ui::Rect{};
+}
+
+ui::Rect shownFrame(const foundation::Dictionary& map, const std::string& outlet) {
+    const foundation::Array* views = map["views"].array();
+    for (const foundation::Value& view : views ? *views : foundation::Array{})
+        if (view["name"].stringValue() == outlet)
+            return {double(view["x"].intValue()), double(view["y"].intValue()), double(view["w"].intValue()),
+                    double(view["h"].intValue())};
+    return {};
+}
+
+TEST_F(NightControlTest, WhileRingingSnoozeAndStopStandClearOfEveryFace) {
+    screen().startAlarm();
+    doAlarm();
+    driver.runFor(0.1);
+    driver.finishAnimations();
+    const std::size_t skins = orvelle::ClockSkinsManager::instance().skinsInfoArray().size();
+    ASSERT_GT(skins, 0u);
+    for (std::size_t skin = 0; skin < skins; ++skin) {
+        SCOPED_TRACE(skin);
+        orvelle::DataSource::data().setObject("CurrentClockSkin", std::int64_t(skin));
+        screen().reloadClockSkin();
+        driver.runFor(0.1);
+        const ui::Rect dial = dialOf(screen());
+        ASSERT_GT(dial.width(), 0);
+        const foundation::Dictionary map = ui::ViewMap::describe(window);
+        for (const char* outlet : {"snoozeButton", "stopButton"}) {
+            const ui::Rect button = shownFrame(map, outlet);
+            ASSERT_GT(button.width(), 0) << outlet << " is not shown";
+            const bool apart =
+                button.x() >= dial.x() + dial.width() || dial.x() >= button.x() + button.width() ||
+                button.y() >= dial.y() + dial.height() || dial.y() >= button.y() + button.height();
+            EXPECT_TRUE(apart) << outlet << " at " << button.x() << ", " << button.y()
+                               << " overlaps the dial at " << dial.x() << ", " << dial.y() << " ("
+                               << dial.width() << " x " << dial.height() << ")";
+        }
+    }
 }
 
 TEST_F(NightControlTest, StopBeforeTheRingOrDuringSnoozePostsNoMelody) {
