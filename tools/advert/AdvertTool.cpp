@@ -1,15 +1,19 @@
 #include "tools/advert/AdvertTool.h"
 
+#include "advert/requests/AdvertServiceRequestsManager.h"
 #include "advert/service/KRAdvertService.h"
 #include "core/config/BuildSettings.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "tools/advert/AdvertToolOptions.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace orvelle {
@@ -54,22 +58,42 @@ public:
             [this](std::shared_ptr<advert::KRASPopup> popup) { m_popup = std::move(popup); });
     }
 
-    void start(bool alerts, bool popups) {
-        m_alertDone = !alerts;
-        m_alert.reset();
-        m_popup.reset();
+    // With reset, what an earlier check left is forgotten first.
+    void start(bool alerts, bool popups, bool reset = true) {
+        if (reset) {
+            m_alertDone = true;
+            m_alert.reset();
+            m_popup.reset();
+        }
+        if (alerts)
+            m_alertDone = false;
         if (alerts)
             m_service.checkAlerts();
         if (popups)
             m_service.checkPopups();
     }
+    // Runs work that may start an alert check (it says whether it did).
+    bool startWith(bool reset, const std::function<bool()>& work) {
+        start(false, false, reset);
+        m_alertDone = false;
+        bool started = work();
+        if (!started)
+            m_alertDone = true;
+        return started;
+    }
 
+    // Until every check, request, screen build and what they handed to the main loop (and
+    // what that put off by a turn) have ended.
     void wait() {
         auto& loop = foundation::RunLoop::main();
-        // The alert check always ends in its callback; then every request has ended too.
+        // The alert check always ends in its callback.
         while (!m_alertDone)
             loop.runFor(0.05);
-        m_service.waitUntilAllRequestsFinished();
+        for (int turn = 0; turn < 3; ++turn) {
+            loop.runFor(0.02);
+            m_service.waitUntilAllRequestsFinished();
+            m_service.waitUntilScreensBuilt();
+        }
         loop.runPending();
     }
 
@@ -82,6 +106,24 @@ private:
     std::shared_ptr<advert::KRASPopup> m_popup;
     bool m_alertDone = true;
 };
+
+foundation::Dictionary screens(const advert::KRAdvertService& service) {
+    foundation::Array list;
+    for (const auto& screen : service.screens().value_or(std::vector<std::shared_ptr<advert::KRASScreen>>{}))
+        list.push_back(recordValue(screen));
+    auto blockId = service.lastBlockId();
+    return {{"blockId", blockId ? Value(*blockId) : Value()},
+            {"screens", list},
+            {"path", service.screensPath().string()}};
+}
+
+// The bytes of an even number of hexadecimal digits (checked by the options).
+std::vector<std::uint8_t> bytesOf(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t index = 0; index + 1 < hex.size(); index += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(index, 2), nullptr, 16)));
+    return bytes;
+}
 
 foundation::Dictionary records(const advert::KRAdvertService& service) {
     foundation::Array offers;
@@ -119,20 +161,61 @@ int runAdvertTool(const std::vector<std::string>& arguments, std::ostream& out, 
 
     advert::KRAdvertService service;
     Checks checks(service);
-    for (const std::string& command : options->commands) {
-        if (command == "check-alerts") {
+    // As at launch: fulfilled offers' rewards are the service's requests (its log lines go
+    // to standard error; there is no pack catalogue here to unlock a bonus track in).
+    advert::AdvertServiceRequestsManager requests(nullptr);
+    foundation::Array rewards;
+    auto offerDone = foundation::NotificationCenter::defaultCenter().addObserver(
+        advert::KRAdvertService::offerDoneNotification, nullptr,
+        [&rewards](const foundation::Notification& note) {
+            rewards.push_back(note.userInfo[advert::KRAdvertService::offerRewardIdKey]);
+        });
+    for (const auto& command : options->commands) {
+        const std::string& name = command.name;
+        if (name == "check-alerts") {
             checks.start(true, false);
             checks.wait();
             printLine(out, {{"alert", checks.alert()}});
-        } else if (command == "check-popups") {
+        } else if (name == "check-popups") {
             checks.start(false, true);
             checks.wait();
             printLine(out, {{"popup", checks.popup()}});
-        } else if (command == "run") {
-            checks.start(true, true);
+        } else if (name == "check-screens") {
+            service.checkScreens();
+            checks.wait();
+            printLine(out, screens(service));
+        } else if (name == "check-offers") {
+            rewards.clear();
+            service.checkOffers();
+            checks.wait();
+            printLine(out, {{"done", rewards}});
+        } else if (name == "token") {
+            bool changed = checks.startWith(
+                true, [&] { return service.updatePushToken(bytesOf(command.arguments[0])); });
+            checks.wait();
+            printLine(out, {{"changed", changed}});
+        } else if (name == "push") {
+            auto payload = foundation::Json::parse(command.arguments[0]);
+            bool scheduled = payload && service.processNotificationInfo(*payload);
+            checks.wait();
+            printLine(out, {{"scheduled", scheduled}});
+        } else if (name == "banner") {
+            std::shared_ptr<advert::KRASPopup> banner;
+            auto keep = [&banner](std::shared_ptr<advert::KRASPopup> found) { banner = std::move(found); };
+            if (command.arguments.size() > 1)
+                service.bannerWithId(command.arguments[0], command.arguments[1], keep);
+            else
+                service.bannerWithId(command.arguments[0], keep);
+            checks.wait();
+            printLine(out, {{"banner", recordValue(banner)}});
+        } else if (name == "run") {
+            checks.start(true, false);
+            service.checkOffers();
+            checks.start(false, true, false);
+            service.checkScreens();
             checks.wait();
             printLine(out, {{"alert", checks.alert()}, {"popup", checks.popup()}});
-        } else if (command == "records") {
+        } else if (name == "records") {
             printLine(out, records(service));
         }
     }

@@ -2,6 +2,7 @@
 #include "tools/advert/AdvertToolOptions.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -34,6 +35,24 @@ std::vector<foundation::Value> jsonLines(const std::string& text) {
     return lines;
 }
 
+// The tool's printed lines for those commands, run on a fresh home against the server; its
+// status must be 0.
+std::vector<foundation::Value> runOnServer(const TestHttpServer& server, std::vector<std::string> commands,
+                                           const std::filesystem::path& home) {
+    foundation::UserDefaults::resetStandardForTesting();
+    std::vector<std::string> arguments = {"--home",   home.string(),
+                                          "--config", "AdvertServiceBaseURL=" + server.url(""),
+                                          "--config", "NetworkInterface=lo"};
+    arguments.insert(arguments.end(), commands.begin(), commands.end());
+    std::ostringstream out, err;
+    int status = orvelle::runAdvertTool(arguments, out, err);
+    foundation::UserDefaults::resetStandardForTesting();
+    unsetenv("ORVELLE_CONFIG_AdvertServiceBaseURL");
+    unsetenv("ORVELLE_CONFIG_NetworkInterface");
+    EXPECT_EQ(status, 0) << err.str();
+    return jsonLines(out.str());
+}
+
 TEST(AdvertToolOptions, ReadsTheCommandLineOrSaysWhatIsWrong) {
     auto parsed = AdvertToolOptions::parse(
         {"--home", "/tmp/h", "--config", "A=1", "--config", "B=x=y", "--opener", "record", "run", "records"});
@@ -41,7 +60,17 @@ TEST(AdvertToolOptions, ReadsTheCommandLineOrSaysWhatIsWrong) {
     EXPECT_EQ(parsed->home, "/tmp/h");
     EXPECT_EQ(parsed->config, (std::vector<std::pair<std::string, std::string>>{{"A", "1"}, {"B", "x=y"}}));
     EXPECT_EQ(parsed->opener, "record");
-    EXPECT_EQ(parsed->commands, (std::vector<std::string>{"run", "records"}));
+    using Command = AdvertToolOptions::Command;
+    EXPECT_EQ(parsed->commands, (std::vector<Command>{{"run", {}}, {"records", {}}}));
+    auto withArguments =
+        AdvertToolOptions::parse({"--home", "/tmp/h", "token", "0aFF", "push", "{\"kras_id\": 1}", "banner",
+                                  "b1", "banner", "b2", "de", "check-screens"});
+    ASSERT_TRUE(withArguments) << withArguments.error().message();
+    EXPECT_EQ(withArguments->commands, (std::vector<Command>{{"token", {"0aFF"}},
+                                                             {"push", {"{\"kras_id\": 1}"}},
+                                                             {"banner", {"b1"}},
+                                                             {"banner", {"b2", "de"}},
+                                                             {"check-screens", {}}}));
 
     struct Case {
         std::vector<std::string> arguments;
@@ -56,6 +85,11 @@ TEST(AdvertToolOptions, ReadsTheCommandLineOrSaysWhatIsWrong) {
         {{"--home", "/tmp/h", "--opener", "shell", "run"}, "--opener is xdg, record or fail"},
         {{"--home", "/tmp/h", "--verbose", "run"}, "unknown option --verbose"},
         {{"--home"}, "--home needs a value"},
+        {{"--home", "/tmp/h", "token"}, "token needs a value"},
+        {{"--home", "/tmp/h", "token", "abc"}, "token takes an even number of hexadecimal digits"},
+        {{"--home", "/tmp/h", "token", "zz"}, "token takes an even number of hexadecimal digits"},
+        {{"--home", "/tmp/h", "push", "{"}, "push takes a JSON text"},
+        {{"--home", "/tmp/h", "banner"}, "banner needs a value"},
     };
     for (const Case& entry : cases) {
         auto failed = AdvertToolOptions::parse(entry.arguments);
@@ -74,18 +108,8 @@ TEST(AdvertTool, RunsTheChecksAgainstTheServiceAndPrintsTheRecords) {
         return fixture(check ? "alert-check.json" : "alert.json");
     });
     testing_support::TemporaryDirectory home;
-    foundation::UserDefaults::resetStandardForTesting();
-    std::ostringstream out, err;
-    int status = orvelle::runAdvertTool(
-        {"--home", home.path().string(), "--config", "AdvertServiceBaseURL=" + server.url(""), "--config",
-         "NetworkInterface=lo", "records", "check-alerts", "check-popups", "records"},
-        out, err);
-    foundation::UserDefaults::resetStandardForTesting();
-    unsetenv("ORVELLE_CONFIG_AdvertServiceBaseURL");
-    unsetenv("ORVELLE_CONFIG_NetworkInterface");
-    EXPECT_EQ(status, 0) << err.str();
-    auto lines = jsonLines(out.str());
-    ASSERT_EQ(lines.size(), 4u) << out.str();
+    auto lines = runOnServer(server, {"records", "check-alerts", "check-popups", "records"}, home.path());
+    ASSERT_EQ(lines.size(), 4u);
 
     EXPECT_TRUE(lines[0]["alert"].isNull());
     EXPECT_TRUE(lines[0]["popup"].isNull());
@@ -106,6 +130,74 @@ TEST(AdvertTool, RunsTheChecksAgainstTheServiceAndPrintsTheRecords) {
     ASSERT_TRUE(lines[3]["offers"].array());
     ASSERT_EQ(lines[3]["offers"].array()->size(), 1u);
     EXPECT_EQ((*lines[3]["offers"].array())[0]["BundleId"], foundation::Value("org.example.sounds"));
+}
+
+TEST(AdvertTool, ScreensOffersTokensPushMessagesAndBannersEachPrintWhatTheyEndedWith) {
+    TestHttpServer server;
+    server.route("/json/", [](const TestHttpServer::Request& request) {
+        bool check = request.query.find("onlyid=1") != std::string::npos;
+        if (request.query.find("ad_type=3") == std::string::npos)
+            return TestHttpServer::Reply{.body = "[]", .contentType = "application/json"};
+        return TestHttpServer::Reply{
+            .body = check ? R"([{"id_adblock": 5}])"
+                          : R"([{"id_adblock": 5, "adverts": [{"id_ad": "s1", "title": "Sleep",
+                                 "image_portraite": "/img/s1"}]}])",
+            .contentType = "application/json"};
+    });
+    server.route("/img/s1",
+                 [](const TestHttpServer::Request&) { return TestHttpServer::Reply{.body = "png"}; });
+    server.route("/get_item/", [](const TestHttpServer::Request& request) {
+        bool banner = request.query.find("id_ad=b1") != std::string::npos;
+        return TestHttpServer::Reply{
+            .body =
+                banner
+                    ? R"([{"title": "Banner", "text": "<p>b</p>"}])"
+                    : R"([{"id_ad": "12", "id_user": "u9", "text": "<p>x</p>", "bundle_id": "org.example.app",
+                                  "internal_prod_id": "target=downloadBonusTrack&object=Morning"}])",
+            .contentType = "application/json"};
+    });
+    server.route("/is_app_installed", [](const TestHttpServer::Request&) {
+        return TestHttpServer::Reply{.body = R"([{"result": "1"}])", .contentType = "application/json"};
+    });
+    testing_support::TemporaryDirectory home;
+    std::string logged;
+    foundation::LogCapture capture([&logged](std::string_view line) { (logged += line) += "\n"; });
+    auto lines = runOnServer(server,
+                             {"check-screens", "check-screens", "token", "0a0B", "token", "0a0b", "push",
+                              R"({"kras_id": 1, "id_ad": "12"})", "push", R"({"id_ad": "12"})",
+                              "check-offers", "check-offers", "banner", "b1", "de", "banner", "b1", "de"},
+                             home.path());
+    ASSERT_EQ(lines.size(), 10u);
+
+    EXPECT_EQ(lines[0]["blockId"], foundation::Value("5"));
+    ASSERT_TRUE(lines[0]["screens"].array() && lines[0]["screens"].array()->size() == 1) << lines.size();
+    EXPECT_EQ((*lines[0]["screens"].array())[0]["ScreenId"], foundation::Value("s1"));
+    EXPECT_EQ(lines[0]["path"], foundation::Value((home.path() / "Library/Caches/screens/ipad").string()));
+    EXPECT_EQ(lines[1], lines[0]) << "the same block is not built again";
+
+    EXPECT_EQ(lines[2]["changed"], foundation::Value(true));
+    EXPECT_EQ(lines[3]["changed"], foundation::Value(false)) << "the same bytes";
+    EXPECT_EQ(lines[4]["scheduled"], foundation::Value(true));
+    EXPECT_EQ(lines[5]["scheduled"], foundation::Value(false));
+    EXPECT_EQ(lines[6]["done"],
+              foundation::Value(foundation::Array{"target=downloadBonusTrack&object=Morning"}));
+    EXPECT_EQ(lines[7]["done"], foundation::Value(foundation::Array{}));
+    EXPECT_EQ(lines[8]["banner"]["Title"], foundation::Value("Banner"));
+    EXPECT_EQ(lines[9]["banner"], lines[8]["banner"]);
+
+    std::size_t bannerLoads = 0;
+    bool tokenSent = false;
+    for (const auto& request : server.requests()) {
+        bannerLoads +=
+            request.path == "/get_item/" && request.query.find("id_ad=b1&lang=de") != std::string::npos;
+        tokenSent = tokenSent || request.query.find("token=0a0b&timestamp=") != std::string::npos;
+    }
+    EXPECT_EQ(bannerLoads, 1u) << "the second comes from the cache";
+    EXPECT_TRUE(tokenSent);
+    EXPECT_THAT(logged,
+                testing::HasSubstr(
+                    "************ processAdvertServiceRequest: target=downloadBonusTrack&object=Morning\n"
+                    "downloadBonusTrack: Morning\n"));
 }
 
 TEST(AdvertTool, ABadCommandLineIsStatusTwo) {
