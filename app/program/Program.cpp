@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SimulatedClock.h"
+#include "platform/mail/MailComposer.h"
 #include "platform/net/Reachability.h"
 #include "platform/sensors/Accelerometer.h"
 #include "platform/ui/Application.h"
@@ -96,6 +97,12 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
             std::printf("opened %s\n", url.c_str());
             std::fflush(stdout);
         }));
+    }
+    if (options.mail) {
+        auto composer = mail::MailComposer::named(*options.mail);
+        if (!composer)
+            return composer.error();
+        mail::MailComposer::setShared(*composer);
     }
     return {};
 }

@@ -40,7 +40,7 @@ std::string ProgramOptions::usage() {
     return "usage: orvelle [--home DIR] [--accelerometer iio|replay:FILE.csv|none]\n"
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
            "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
-           "               [--opener xdg|record|fail] [URL | FILE]\n"
+           "               [--opener xdg|record|fail] [--mail xdg-email|eml:DIR|none] [URL | FILE]\n"
            "       orvelle [--home DIR] URL | FILE | --push FILE.json | --push-token HEX\n"
            "                 | --advance SECONDS\n"
            "                 (to the orvelle that runs for that home; a URL, a FILE or --push starts\n"
@@ -117,6 +117,13 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
              if (value != "xdg" && value != "record" && value != "fail")
                  return bad("--opener takes xdg, record or fail, not \"" + value + "\"");
              options.opener = value;
+             return {};
+         }},
+        {"--mail",
+         [&](const std::string& value) -> foundation::Result<void> {
+             if (value != "xdg-email" && value != "none" && !(value.starts_with("eml:") && value.size() > 4))
+                 return bad("--mail takes xdg-email, eml:DIR or none, not \"" + value + "\"");
+             options.mail = value;
              return {};
          }},
         {"--advance",

@@ -24,6 +24,8 @@ struct ProgramOptions {
     // The URL opener: "xdg" (the desktop's), "record" (each URL as a line "opened URL" on
     // standard output, opening nothing) or "fail" (opens nothing, answers no).
     std::optional<std::string> opener;
+    // Where composed mail goes: "xdg-email", "eml:DIR" or "none" (mail::MailComposer::named).
+    std::optional<std::string> mail;
     // What is handed to a running program (a URL also opens at a first start); a file given
     // instead goes as its file: URL.
     std::optional<std::string> url;

@@ -11,10 +11,10 @@ using orvelle::ProgramOptions;
 
 TEST(ProgramOptionsTest, ReadsEveryOption) {
     testing_support::ScopedTimeZone zone("Europe/Oslo");
-    auto options =
-        ProgramOptions::parse({"--home", "/tmp/h", "--accelerometer", "replay:night.csv", "--microphone",
-                               "file:room.wav", "--network=off", "--clock", "simulated:2024-05-06 23:00:00",
-                               "--view-map", "map.json", "--opener", "record", "https://example.org/?a=1"});
+    auto options = ProgramOptions::parse(
+        {"--home", "/tmp/h", "--accelerometer", "replay:night.csv", "--microphone", "file:room.wav",
+         "--network=off", "--clock", "simulated:2024-05-06 23:00:00", "--view-map", "map.json", "--opener",
+         "record", "--mail", "eml:/tmp/out", "https://example.org/?a=1"});
     ASSERT_TRUE(options) << options.error().message();
     EXPECT_EQ(options->home, "/tmp/h");
     EXPECT_EQ(options->accelerometer, "replay");
@@ -26,14 +26,15 @@ TEST(ProgramOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->simulatedStart, orvelle::parseLocalDate("2024-05-06 23:00:00"));
     EXPECT_EQ(options->viewMap, "map.json");
     EXPECT_EQ(options->opener, "record");
+    EXPECT_EQ(options->mail, "eml:/tmp/out");
     EXPECT_EQ(options->url, "https://example.org/?a=1");
 
     // Left out, an option leaves the choice to the environment.
     auto none = ProgramOptions::parse({});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->home || none->accelerometer || none->microphone || none->networkGiven ||
-                 none->simulatedStart || none->viewMap || none->opener || none->url || none->push ||
-                 none->pushToken || none->advance);
+                 none->simulatedStart || none->viewMap || none->opener || none->mail || none->url ||
+                 none->push || none->pushToken || none->advance);
     auto automatic = ProgramOptions::parse({"--network", "auto"});
     ASSERT_TRUE(automatic);
     EXPECT_TRUE(automatic->networkGiven);
@@ -83,6 +84,8 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--advance", "nan"}, "--advance takes seconds from 0 to a year, not \"nan\""},
         {{"--advance", "1e9"}, "--advance takes seconds from 0 to a year, not \"1e9\""},
         {{"--opener", "sh"}, "--opener takes xdg, record or fail, not \"sh\""},
+        {{"--mail", "sendmail"}, "--mail takes xdg-email, eml:DIR or none, not \"sendmail\""},
+        {{"--mail", "eml:"}, "--mail takes xdg-email, eml:DIR or none, not \"eml:\""},
         {{"https://a/", "https://b/"}, "one URL at a time"},
         {{"https://a/", "--push", "p.json"}, "a URL, --push, --push-token and --advance go one at a time"},
         {{"--push", "p.json", "--advance", "1"},
