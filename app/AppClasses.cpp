@@ -28,6 +28,7 @@
 #include "history/chart/ChartViewController.h"
 #include "history/graph/GLGraphView.h"
 #include "migration/MigrationManager.h"
+#include "migration/WindowMigrationScreen.h"
 #include "packs/catalogue/NWPurchasesManager.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/InterfaceLoader.h"
@@ -47,7 +48,7 @@ void registerApplicationClasses() {
         services.makeRequestsManager = [] {
             return std::make_unique<RequestsManagerAdapter>(packs::NWPurchasesManager::manager());
         };
-        services.migration = std::make_shared<MigrationManager>();
+        services.migration = std::make_shared<MigrationManager>(std::make_shared<WindowMigrationScreen>());
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 

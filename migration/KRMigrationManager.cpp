@@ -99,13 +99,19 @@ foundation::Result<void> moveFolder(const fs::path& folder, const fs::path& dest
 
 } // namespace
 
-KRMigrationManager::KRMigrationManager(std::shared_ptr<MigrationScreen> screen)
-    : m_screen(screen ? std::move(screen) : std::make_shared<HeadlessMigrationScreen>()) {}
+KRMigrationManager::KRMigrationManager(std::shared_ptr<MigrationScreen> screen) {
+    setScreen(std::move(screen));
+}
 
-KRMigrationManager::~KRMigrationManager() = default;
+KRMigrationManager::~KRMigrationManager() {
+    m_screen->setManager(nullptr);
+}
 
 void KRMigrationManager::setScreen(std::shared_ptr<MigrationScreen> screen) {
+    if (m_screen)
+        m_screen->setManager(nullptr);
     m_screen = screen ? std::move(screen) : std::make_shared<HeadlessMigrationScreen>();
+    m_screen->setManager(this);
 }
 
 bool KRMigrationManager::canOpenURL(const std::string& url) const {

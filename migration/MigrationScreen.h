@@ -11,6 +11,8 @@
 
 namespace orvelle {
 
+class KRMigrationManager;
+
 // Where the migration shows its pages: the program's migration screen, or a stand-in
 // without a window for the tools and tests. Main thread.
 class MigrationScreen {
@@ -37,6 +39,8 @@ public:
     virtual void hidePage(std::string_view pageId) = 0;
     // Sender side: offers the built document to the programs that open it (the open-in menu).
     virtual void presentDocument(const std::filesystem::path& document) = 0;
+    // The manager whose actions the screen's links run (import, download); null when it goes.
+    virtual void setManager(KRMigrationManager* /*manager*/) {}
 };
 
 } // namespace orvelle

@@ -12,6 +12,7 @@
 #include "platform/ui/web/WebBodyAttribute.h"
 #include "platform/ui/web/WebContentView.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebFragmentAttributes.h"
 #include "platform/ui/web/WebLinkRoute.h"
 #include "platform/ui/web/WebPictures.h"
 #include "platform/ui/web/WebViewDelegate.h"
@@ -96,11 +97,20 @@ void WebView::loadHTMLString(std::string_view html, const std::filesystem::path&
 }
 
 std::unique_ptr<web::WebDocument> WebView::makeDocument(const std::string& address) const {
-    if (!m_bodyOrientation)
+    if (!m_bodyOrientation && m_fragmentAttributes.empty())
         return std::make_unique<web::WebDocument>(m_html, address, m_baseFolder, *m_pictures);
-    return std::make_unique<web::WebDocument>(
-        web::withBodyAttribute(m_html, "orientation", *m_bodyOrientation), address, m_baseFolder,
-        *m_pictures);
+    std::string html =
+        m_bodyOrientation ? web::withBodyAttribute(m_html, "orientation", *m_bodyOrientation) : m_html;
+    for (const auto& [name, value] : m_fragmentAttributes)
+        html = web::withBodyAttribute(html, name, value);
+    return std::make_unique<web::WebDocument>(html, address, m_baseFolder, *m_pictures);
+}
+
+void WebView::showAgain(const std::string& address) {
+    Point offset = m_scrollView->contentOffset();
+    show(makeDocument(address));
+    layoutIfNeeded();
+    m_scrollView->setContentOffset({0, std::clamp(offset.y, 0.0, m_scrollView->maximumContentOffset().y)});
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view statement) {
@@ -114,13 +124,12 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view sta
         if (orientation == m_bodyOrientation)
             return {};
         m_bodyOrientation = orientation;
-        if (m_document) {
-            Point offset = m_scrollView->contentOffset();
-            show(makeDocument(m_document->pageAddress()));
-            layoutIfNeeded();
-            m_scrollView->setContentOffset(
-                {0, std::clamp(offset.y, 0.0, m_scrollView->maximumContentOffset().y)});
-        }
+        if (m_document)
+            showAgain(m_document->pageAddress());
+    } else if (auto hash = web::locationHashOf(trimmed)) {
+        m_fragmentAttributes = web::fragmentAttributes(*hash);
+        if (m_document)
+            showAgain(std::string(web::withoutFragment(m_document->pageAddress())) + "#" + *hash);
     } else {
         foundation::logf("web view: a script of {} bytes was not run (scripts are not run)",
                          statement.size());
@@ -135,6 +144,15 @@ void WebView::loadFile(const std::filesystem::path& file, const std::filesystem:
         return;
     m_baseFolder = absoluteForm(baseFolder);
     showFile(absolute, address, {});
+}
+
+void WebView::loadFileAddress(std::string_view address, const std::filesystem::path& baseFolder) {
+    std::string full(address);
+    if (!shouldStart(full, false))
+        return;
+    m_baseFolder = absoluteForm(baseFolder);
+    auto file = web::fileInside(web::withoutFragment(address), m_baseFolder);
+    showFile(file ? *file : std::filesystem::path(), full, web::fragmentOf(address));
 }
 
 void WebView::showFile(const std::filesystem::path& file, const std::string& address,
@@ -155,8 +173,9 @@ void WebView::showFile(const std::filesystem::path& file, const std::string& add
     }
     m_html = std::string(text->begin(), text->end());
     m_pictures->clear();
+    m_fragmentAttributes = web::fragmentAttributes(fragment);
     show(makeDocument(address));
-    scrollToFragment(fragment);
+    scrollToFragment(m_fragmentAttributes.empty() ? fragment : std::string_view());
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);
 }

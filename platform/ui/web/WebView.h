@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -51,6 +53,10 @@ public:
     // Loads the page in file, which must lie inside baseFolder (else the delegate is told of
     // the failure).
     void loadFile(const std::filesystem::path& file, const std::filesystem::path& baseFolder);
+    // Loads the page a "file:" address names inside baseFolder. Its fragment of name=value
+    // pairs ("page=start&lang=de") sets the attributes data-<name> on the page's body
+    // (web::fragmentAttributes), so that the page's style sheet shows the part asked for.
+    void loadFileAddress(std::string_view address, const std::filesystem::path& baseFolder);
 
     // The delegate is not owned: it clears itself before it goes.
     WebViewDelegate* delegate() const { return m_delegate; }
@@ -61,7 +67,9 @@ public:
     // ("document.body.style.webkitTouchCallout='none'; document.body.style.KhtmlUserSelect='none'"),
     // and setting or removing the body's attribute "orientation" for the page's style sheet
     // ("document.body.setAttribute('orientation', 90);",
-    // "document.body.removeAttribute('orientation');"), which shows the page again. Any other
+    // "document.body.removeAttribute('orientation');"), and switching the address's fragment
+    // ("location.hash='page=step2&lang=en'", which sets the fragment's attributes as
+    // loadFileAddress() does), each showing the page again. Any other
     // statement is logged and ignored. Gives "": there is no script result.
     std::string stringByEvaluatingJavaScriptFromString(std::string_view statement);
     // Whether the page's text may be selected and long presses show callouts; the view offers
@@ -97,7 +105,9 @@ private:
     // Reads and shows a page file of the base folder, then scrolls to fragment.
     void showFile(const std::filesystem::path& file, const std::string& address, std::string_view fragment);
     void show(std::unique_ptr<web::WebDocument> document);
-    // A document of m_html at address, with the body attributes statements set.
+    // Shows the document again at address, keeping the scroll position.
+    void showAgain(const std::string& address);
+    // A document of m_html at address, with the body attributes statements and the fragment set.
     std::unique_ptr<web::WebDocument> makeDocument(const std::string& address) const;
     void scrollToFragment(std::string_view fragment);
     // A remote picture of the page arrived: the page is laid out again with its size.
@@ -113,6 +123,8 @@ private:
     bool m_opaque = true;
     bool m_selectionEnabled = true;
     std::optional<std::string> m_bodyOrientation;
+    // The body attributes of the address's fragment.
+    std::vector<std::pair<std::string, std::string>> m_fragmentAttributes;
     // The text of the page shown, for showing it again with other body attributes.
     std::string m_html;
     double m_laidOutHeight = -1;

@@ -10,6 +10,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/web/WebAddress.h"
 #include "platform/ui/web/WebBodyAttribute.h"
+#include "platform/ui/web/WebFragmentAttributes.h"
 #include "platform/ui/web/WebPictures.h"
 #include "platform/ui/web/WebViewDelegate.h"
 #include "tests/packs/MainLoopWait.h"
@@ -565,4 +566,46 @@ TEST(WebBodyAttribute, SetsTheAttributeOnTheBodyTag) {
     for (const Case& entry : cases)
         EXPECT_EQ(ui::web::withBodyAttribute(entry.html, "orientation", "90"), entry.result) << entry.html;
     EXPECT_EQ(ui::web::withBodyAttribute("<body>", "a", "\"><script>"), "<body a=\"&quot;>&lt;script>\">");
+}
+
+TEST_F(WebViewTest, TheAddressFragmentPicksThePartOfThePageAndSwitchesInPlace) {
+    std::ofstream(base / "pages.html") << R"html(<html><head><style>
+body { margin: 0; background: #ffffff }
+.part { display: none; height: 300px }
+body[data-page="one"] #one { display: block; background: #ff0000 }
+body[data-page="two"][data-lang="de"] #two { display: block; background: #0000ff }
+</style></head><body><div class="part" id="one"></div><div class="part" id="two"></div></body></html>)html";
+    RecordingDelegate delegate;
+    web->setDelegate(&delegate);
+    web->loadFileAddress(ui::web::fileUrl(base / "pages.html") + "#page=one&lang=en", base);
+    window.layoutIfNeeded();
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(1, 0, 0)));
+    EXPECT_TRUE(web->pageAddress().ends_with("pages.html#page=one&lang=en")) << web->pageAddress();
+    std::size_t loads = delegate.events.size();
+
+    web->stringByEvaluatingJavaScriptFromString("location.hash='page=two&lang=de'");
+    window.layoutIfNeeded();
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(0, 0, 1)));
+    EXPECT_TRUE(web->pageAddress().ends_with("pages.html#page=two&lang=de")) << web->pageAddress();
+    EXPECT_EQ(delegate.events.size(), loads) << "switched without loading again";
+
+    // A fragment of another form is an anchor and sets nothing; a page outside the folder fails.
+    web->loadFileAddress(ui::web::fileUrl(base / "pages.html") + "#one", base);
+    window.layoutIfNeeded();
+    EXPECT_TRUE(ui_test::near(pixel(200, 150), Color::rgba(1, 1, 1)));
+    web->loadFileAddress(ui::web::fileUrl(temporary.path() / "pages.html") + "#page=one", base);
+    EXPECT_EQ(delegate.events.back(), "fail");
+    web->setDelegate(nullptr);
+}
+
+TEST(WebFragmentAttributesTest, PairsBecomeDataAttributes) {
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ui::web::fragmentAttributes("page=start&lang=de"),
+              (Attributes{{"data-page", "start"}, {"data-lang", "de"}}));
+    EXPECT_EQ(ui::web::fragmentAttributes("#page="), (Attributes{{"data-page", ""}}));
+    for (const char* other : {"", "top", "page=start&top", "Page=x", "on click=x", "=x", "a\"b=1"})
+        EXPECT_TRUE(ui::web::fragmentAttributes(other).empty()) << other;
+    EXPECT_EQ(ui::web::locationHashOf("location.hash='page=step2&lang=en';"), "page=step2&lang=en");
+    for (const char* other : {"location.hash=page", "location.hash='a'b'", "window.location.hash='x'"})
+        EXPECT_EQ(ui::web::locationHashOf(other), std::nullopt) << other;
 }
