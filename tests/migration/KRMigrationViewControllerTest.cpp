@@ -5,7 +5,6 @@
 #include "migration/WindowMigrationScreen.h"
 #include "platform/device/RecordingUrlOpener.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/web/WebView.h"
@@ -28,13 +27,13 @@ std::shared_ptr<KRSchemeData> offer(const std::string& title, const std::string&
                                           std::vector<std::shared_ptr<KRMigrationEntry>>{entry});
 }
 
-ui::ActionSheet* findSheet(const ui::View& view) {
-    for (const auto& subview : view.subviews()) {
-        if (auto* sheet = dynamic_cast<ui::ActionSheet*>(subview.get()))
-            return sheet;
-        if (auto* inside = findSheet(*subview))
-            return inside;
-    }
+// The view whose text is text, in view or under it.
+const ui::View* findText(const ui::View& view, std::string_view text) {
+    if (view.displayedText() == text)
+        return &view;
+    for (const auto& subview : view.subviews())
+        if (const ui::View* found = findText(*subview, text))
+            return found;
     return nullptr;
 }
 
@@ -111,9 +110,10 @@ TEST_F(KRMigrationViewControllerTest, ImportWithOneOfferAsksTheSenderAtOnceAndWi
     ASSERT_TRUE(show("start", {offer("One", "1700000001"), offer("Two", "1700000002")}));
     EXPECT_FALSE(action("action://import"));
     EXPECT_EQ(opener->opened().size(), 1u) << "the choice comes first";
-    ui::ActionSheet* sheet = findSheet(window);
-    ASSERT_NE(sheet, nullptr);
-    shown()->clickedButtonAtIndex(*sheet, 1);
+    const ui::View* two = findText(window, "Two");
+    ASSERT_NE(two, nullptr);
+    driver.tap(*two);
+    driver.runFor(1);
     EXPECT_EQ(opener->opened().back(), "ruvuzazozu://startMigration?entry=1700000002");
 
     // Ordinary links load in the view; unknown actions are dropped.
