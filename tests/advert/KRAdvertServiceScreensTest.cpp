@@ -308,13 +308,37 @@ TEST_F(KRAdvertServiceScreens, ASecondBlockWhileOneBuildsIsBuiltAfterItAndWins) 
 
 TEST_F(KRAdvertServiceScreens, OnTheMainThreadABuildDoesNothing) {
     KRAdvertService service;
+    const auto shipped = ids(service);
     service.processScreenItemsInBackground({item("A")});
-    EXPECT_EQ(service.screens(), std::nullopt);
+    EXPECT_EQ(ids(service), shipped);
     EXPECT_EQ(imageRequests, 0);
     EXPECT_FALSE(fs::exists(KRAdvertService::dataDirectory() / "screens"));
 
     std::thread([&] { service.processScreenItemsInBackground({item("A")}); }).join();
     EXPECT_THAT(ids(service), ElementsAre("A"));
+}
+
+TEST_F(KRAdvertServiceScreens, TheShippedSetServesUntilABlockKeepsItsScreensOutOfTheBundle) {
+    const fs::path bundle = foundation::Bundle::main().resourcePath();
+    KRAdvertService service;
+    EXPECT_EQ(service.screensPath(), bundle / "screens/ipad");
+    ASSERT_THAT(ids(service), ElementsAre("orvelle_night", "orvelle_sounds", "orvelle_chart"));
+    const auto shipped = service.screens().value();
+    for (const auto& screen : shipped) {
+        EXPECT_TRUE(screen->title() && screen->text());
+        EXPECT_FALSE(screen->url());
+        for (const auto& name : {screen->icon(), screen->portrait(), screen->landscape()})
+            EXPECT_TRUE(name && fs::is_regular_file(service.screensPath() / *name)) << name.value_or("none");
+    }
+    const std::string shippedPortrait = readText(bundle / "screens/ipad/orvelle_sounds_portrait.png");
+
+    takeBlock(service, "1", {item("A"), item("orvelle_sounds")});
+    EXPECT_THAT(ids(service), ElementsAre("A", "orvelle_sounds"));
+    EXPECT_EQ(imageRequests, 3) << "only A's images are fetched";
+    EXPECT_EQ(readText(service.screensPath() / "orvelle_sounds_portrait.png"), shippedPortrait);
+    EXPECT_EQ(service.screens()->back()->title(), "Sounds to fall asleep and wake to");
+    EXPECT_TRUE(fs::is_regular_file(bundle / "screens/ipad/orvelle_sounds_portrait.png"));
+    EXPECT_TRUE(fs::is_regular_file(bundle / "screens.kras"));
 }
 
 } // namespace

@@ -8,6 +8,15 @@
 
 namespace picture_file {
 
+void paintVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cairo, gradient);
+    cairo_paint(cairo);
+    cairo_pattern_destroy(gradient);
+}
+
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
     cairo_new_sub_path(cairo);
     cairo_arc(cairo, x + width - radius, y + radius, radius, -M_PI / 2, 0);

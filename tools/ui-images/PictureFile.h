@@ -20,6 +20,9 @@ inline void setColor(cairo_t* cairo, Rgb color, double alpha = 1) {
     cairo_set_source_rgba(cairo, color.r, color.g, color.b, alpha);
 }
 
+// Paints the whole surface with a gradient from top (at y 0) to bottom (at y height).
+void paintVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom);
+
 // A rectangle with corners of radius as the current path's new sub-path.
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius);
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+using picture_file::paintVerticalGradient;
 using picture_file::Rgb;
 using picture_file::roundedRectangle;
 using picture_file::setColor;
@@ -21,15 +22,6 @@ constexpr Rgb sand{0.77, 0.62, 0.46};
 constexpr Rgb paper{0.97, 0.95, 0.92};
 constexpr Rgb ink{0.24, 0.18, 0.16};
 constexpr Rgb navy{0.12, 0.14, 0.19};
-
-void verticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cairo, gradient);
-    cairo_paint(cairo);
-    cairo_pattern_destroy(gradient);
-}
 
 // The two-part switch with part 0 or 1 lit, or (-1) the left part alone, dimmed, without the divider.
 void modeSwitch(cairo_t* cairo, double width, double height, int lit) {
@@ -55,7 +47,7 @@ void modeSwitch(cairo_t* cairo, double width, double height, int lit) {
 
 // A paper panel with a soft grid of hours and phases behind the graph.
 void chartBackground(cairo_t* cairo, double width, double height) {
-    verticalGradient(cairo, height, {0.99, 0.98, 0.96}, paper);
+    paintVerticalGradient(cairo, height, {0.99, 0.98, 0.96}, paper);
     setColor(cairo, ink, 0.18);
     cairo_set_line_width(cairo, 1);
     roundedRectangle(cairo, 0.5, 0.5, width - 1, height - 1, 10);
@@ -78,7 +70,7 @@ void chartBackground(cairo_t* cairo, double width, double height) {
 
 // Dark slate behind the month list, lighter towards the chart.
 void greyBackground(cairo_t* cairo, double width, double height) {
-    verticalGradient(cairo, height, {0.86, 0.87, 0.89}, {0.78, 0.80, 0.83});
+    paintVerticalGradient(cairo, height, {0.86, 0.87, 0.89}, {0.78, 0.80, 0.83});
     setColor(cairo, navy, 0.05);
     for (double x = 0; x < width; x += 4) {
         cairo_move_to(cairo, x + 0.5, 0);
@@ -88,7 +80,7 @@ void greyBackground(cairo_t* cairo, double width, double height) {
 }
 
 void tableSelected(cairo_t* cairo, double /*width*/, double height) {
-    verticalGradient(cairo, height, {0.26, 0.31, 0.40}, {0.19, 0.23, 0.30});
+    paintVerticalGradient(cairo, height, {0.26, 0.31, 0.40}, {0.19, 0.23, 0.30});
 }
 
 void rowLine(cairo_t* cairo, double width, double /*height*/) {
