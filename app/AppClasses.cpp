@@ -10,6 +10,7 @@
 #include "app/launch/PackCatalogue.h"
 #include "app/music/MusicTabHostViewController.h"
 #include "app/seams/AdvertServiceAdapter.h"
+#include "app/seams/AlertsAdapter.h"
 #include "app/seams/RequestsManagerAdapter.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
@@ -39,7 +40,8 @@ namespace orvelle {
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
     // The program's delegate works with the pack catalogue, the advert service and its
-    // requests manager, and the migration; the subsystems still to come are stand-ins.
+    // requests manager, the migration and the rate alert; the subsystems still to come are
+    // stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
@@ -49,6 +51,10 @@ void registerApplicationClasses() {
             return std::make_unique<RequestsManagerAdapter>(packs::NWPurchasesManager::manager());
         };
         services.migration = std::make_shared<MigrationManager>(std::make_shared<WindowMigrationScreen>());
+        services.makeAlerts = [] {
+            return std::make_unique<AlertsAdapter>(
+                [] { advert::KRAdvertService::advertService().checkAlerts(); });
+        };
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 

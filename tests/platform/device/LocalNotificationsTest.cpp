@@ -25,7 +25,7 @@ namespace {
 constexpr double Start = 700000000; // absolute time the tests start at
 
 LocalNotification at(double secondsFromStart, std::string body) {
-    return LocalNotification{Start + secondsFromStart, "Europe/Berlin", std::move(body), "", {}};
+    return LocalNotification{Start + secondsFromStart, "Europe/Berlin", std::move(body), "", "", {}};
 }
 
 // Plays the desktop's notification service and keeps what it was asked to show.
