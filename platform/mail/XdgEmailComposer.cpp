@@ -58,7 +58,7 @@ foundation::Result<std::filesystem::path> writeAttachment(const std::filesystem:
 }
 
 // Hands the message to xdg-email; an Error when it could not be handed.
-foundation::Result<void> runXdgEmail(const MailMessage& message) {
+foundation::Result<void> runXdgEmail(const MailMessage& message, double waitAtMost) {
     std::string program = device::findProgram("xdg-email");
     if (program.empty())
         return foundation::Error("mail: xdg-email is not installed (package xdg-utils)");
@@ -75,7 +75,7 @@ foundation::Result<void> runXdgEmail(const MailMessage& message) {
             arguments.push_back(file->string());
         }
     }
-    auto status = device::runProgram(program, arguments);
+    auto status = device::runProgram(program, arguments, waitAtMost);
     if (!status)
         return status.error().withContext("mail");
     if (*status != 0)
@@ -90,7 +90,7 @@ bool XdgEmailComposer::isUsable() {
 }
 
 foundation::Result<std::string> XdgEmailComposer::send(const MailMessage& message) {
-    auto handed = runXdgEmail(message);
+    auto handed = runXdgEmail(message, m_waitAtMost);
     if (handed)
         return std::string();
     foundation::logf("{}; the message is written to a file instead", handed.error().message());

@@ -11,11 +11,15 @@ namespace mail {
 // attachments are written first into a new private folder of the runtime folder
 // ($XDG_RUNTIME_DIR, else the temporary folder), readable by the user alone, under their
 // names. When xdg-email cannot start or fails, the message is written as a message file into
-// the fallback folder instead.
+// the fallback folder instead. Some mail programs keep xdg-email running for as long as they
+// are open: after waitAtMost seconds it is left running and the message counts as handed off,
+// so the screen is never held longer.
 class XdgEmailComposer final : public MailComposer {
 public:
-    explicit XdgEmailComposer(std::filesystem::path fallbackFolder)
-        : m_fallbackFolder(std::move(fallbackFolder)) {}
+    static constexpr double defaultWait = 5;
+
+    explicit XdgEmailComposer(std::filesystem::path fallbackFolder, double waitAtMost = defaultWait)
+        : m_fallbackFolder(std::move(fallbackFolder)), m_waitAtMost(waitAtMost) {}
 
     bool canSendMail() const override { return true; }
     foundation::Result<std::string> send(const MailMessage& message) override;
@@ -26,6 +30,7 @@ public:
 
 private:
     std::filesystem::path m_fallbackFolder;
+    double m_waitAtMost;
 };
 
 } // namespace mail

@@ -177,10 +177,12 @@ protected:
         std::filesystem::create_directories(runtime);
         environment.set("PATH", bin.string() + ":/usr/bin:/bin").set("XDG_RUNTIME_DIR", runtime.string());
     }
-    void fakeXdgEmail(int status) {
+    // The script ends with status after running then (a shell command).
+    void fakeXdgEmail(int status, const std::string& then = "") {
         std::ofstream script(bin / "xdg-email");
         script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-               << (folder.path() / "args").string() << "'\nexit " << status << "\n";
+               << (folder.path() / "args").string() << "'\n"
+               << then << "\nexit " << status << "\n";
         script.close();
         std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
     }
@@ -235,6 +237,16 @@ TEST_F(MailComposerXdgEmailTest, AFailingOrMissingXdgEmailLeavesAMessageFile) {
     EXPECT_EQ(readFile(*failed), EmlMailComposer::format(chartMessage()));
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged[0], "mail: xdg-email failed with status 3; the message is written to a file instead");
+}
+
+TEST_F(MailComposerXdgEmailTest, AMailProgramThatKeepsXdgEmailRunningHoldsNothingUp) {
+    // The mail program stays open (here a while), then would report a failure: by then the
+    // message has long counted as handed off.
+    fakeXdgEmail(1, "sleep 3");
+    auto sent = XdgEmailComposer(fallback, 0.2).send(chartMessage());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, "");
+    EXPECT_FALSE(std::filesystem::exists(fallback));
 }
 
 } // namespace
