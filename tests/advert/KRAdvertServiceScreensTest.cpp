@@ -341,4 +341,16 @@ TEST_F(KRAdvertServiceScreens, TheShippedSetServesUntilABlockKeepsItsScreensOutO
     EXPECT_TRUE(fs::is_regular_file(bundle / "screens.kras"));
 }
 
+TEST_F(KRAdvertServiceScreens, TheShippedFolderIsCopiedOutOnlyWhenNoneIsThere) {
+    const fs::path shipped = foundation::Bundle::main().resourcePath() / "screens/ipad";
+    KRAdvertService::checkOnExistingScreens();
+    EXPECT_EQ(imageFiles(KRAdvertService::dataScreensPath()), imageFiles(shipped));
+    EXPECT_EQ(readText(KRAdvertService::dataScreensPath() / "orvelle_chart_icon.png"),
+              readText(shipped / "orvelle_chart_icon.png"));
+
+    fs::remove(KRAdvertService::dataScreensPath() / "orvelle_chart_icon.png");
+    KRAdvertService::checkOnExistingScreens();
+    EXPECT_FALSE(fs::exists(KRAdvertService::dataScreensPath() / "orvelle_chart_icon.png"));
+}
+
 } // namespace

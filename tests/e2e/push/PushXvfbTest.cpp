@@ -152,6 +152,26 @@ TEST_F(PushXvfbTest, ATokenAndAPushFromOutsideReachTheServiceAndTheLinkUnlocksAB
     EXPECT_EQ(session->program().wait(), 0);
 }
 
+TEST_F(PushXvfbTest, APushMessageStartsTheProgramWhenNoneRunsAndItsLaunchLoadsThePopup) {
+    ASSERT_TRUE(session->ok()) << session->error();
+    ::kill(session->program().pid(), SIGTERM);
+    ASSERT_EQ(session->program().wait(), 0);
+    ASSERT_TRUE(queriesTo(service, "/get_item/").empty());
+
+    // With none running for the home, the message is the one this start was launched by.
+    auto started = testing_support::ChildProcess::start({ORVELLE_PROGRAM, "--home", session->home().string(),
+                                                         "--network", "on", "--accelerometer", "none",
+                                                         "--microphone", "none", "--push", pushFile.string()},
+                                                        session->environment());
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(waitUntil([&] { return !queriesTo(service, "/get_item/").empty(); }));
+    auto loads = queriesTo(service, "/get_item/");
+    ASSERT_FALSE(loads.empty());
+    EXPECT_TRUE(loads[0].starts_with("id_ad=12&lang=")) << loads[0];
+    ::kill(started->pid(), SIGTERM);
+    EXPECT_EQ(started->wait(), 0);
+}
+
 TEST_F(PushXvfbTest, WithTheOffersSwitchOffNeitherTheTokenNorThePushReachesTheService) {
     ASSERT_TRUE(session->ok()) << session->error();
     ASSERT_TRUE(session->restart([&] {
