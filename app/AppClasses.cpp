@@ -11,6 +11,8 @@
 #include "app/music/MusicTabHostViewController.h"
 #include "app/seams/AdvertServiceAdapter.h"
 #include "app/seams/AlertsAdapter.h"
+#include "app/seams/FacebookAdapter.h"
+#include "app/seams/RegisterPrompt.h"
 #include "app/seams/RequestsManagerAdapter.h"
 #include "app/seams/StandInScreens.h"
 #include "app/settings/AlarmModeOptionController.h"
@@ -40,8 +42,8 @@ namespace orvelle {
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
     // The program's delegate works with the pack catalogue, the advert service and its
-    // requests manager, the migration and the rate alert; the subsystems still to come are
-    // stand-ins.
+    // requests manager, the migration, the rate alert and Facebook; the subsystems still to
+    // come are stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
@@ -55,6 +57,7 @@ void registerApplicationClasses() {
             return std::make_unique<AlertsAdapter>(
                 [] { advert::KRAdvertService::advertService().checkAlerts(); });
         };
+        services.facebook = std::make_shared<FacebookAdapter>();
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 
@@ -94,8 +97,8 @@ void registerApplicationClasses() {
     });
     ControllerRegistry::registerControllerClass("AdsViewControllerHD",
                                                 [] { return std::make_shared<StandInAdsViewController>(); });
-    ControllerRegistry::registerControllerClass(
-        "RegisterViewController", [] { return std::make_shared<StandInRegisterViewController>(); });
+    ControllerRegistry::registerControllerClass("RegisterViewController",
+                                                [] { return std::make_shared<RegisterPrompt>(); });
 
     ui::WebView::registerInterfaceClass();
     ui::InterfaceLoader::registerClass("TransparentView", [] { return std::make_shared<TransparentView>(); });

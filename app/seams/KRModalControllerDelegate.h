@@ -1,17 +1,11 @@
 #pragma once
 
-namespace ui {
-class ViewController;
-}
+#include "social/screens/KRModalControllerDelegate.h"
 
 namespace orvelle {
 
 // Told by a screen shown in place of the window's root (the start-up login prompt) that it
-// is closing. Main thread only.
-class KRModalControllerDelegate {
-public:
-    virtual ~KRModalControllerDelegate() = default;
-    virtual void willDismissModalController(ui::ViewController& controller) = 0;
-};
+// is closing (the social components' own protocol). Main thread only.
+using KRModalControllerDelegate = social::KRModalControllerDelegate;
 
 } // namespace orvelle

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace orvelle {
+#include "app/seams/KRModalControllerDelegate.h"
 
-class KRModalControllerDelegate;
+namespace orvelle {
 
 // The start-up login prompt as the application delegate shows it.
 class RegisterScreen {

@@ -36,6 +36,11 @@ Dictionary storyFields(std::string description, std::string title) {
 
 } // namespace
 
+std::shared_ptr<NorvaneFacebook> NorvaneFacebook::shared() {
+    static const std::shared_ptr<NorvaneFacebook> facebook = std::make_shared<NorvaneFacebook>();
+    return facebook;
+}
+
 std::vector<std::string> NorvaneFacebook::appPermissions() const {
     return {"publish_stream", "read_stream", "user_about_me", "user_likes", "publish_actions"};
 }

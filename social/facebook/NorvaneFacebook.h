@@ -18,6 +18,9 @@ public:
 
     using KRFacebook::KRFacebook;
 
+    // The program's facade, made on first use with the alert view for its alerts.
+    static std::shared_ptr<NorvaneFacebook> shared();
+
     std::vector<std::string> appPermissions() const override;
     void postDidFail() override;
 

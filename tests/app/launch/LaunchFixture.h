@@ -3,6 +3,7 @@
 #include "app/AppClasses.h"
 #include "app/launch/AppDelegate_iPad.h"
 #include "app/seams/RecordingStandIns.h"
+#include "app/seams/StandInScreens.h"
 #include "app/weather/WeatherManager.h"
 #include "core/settings/DataSource.h"
 #include "core/settings/DefaultSettings.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedTime.h"
@@ -40,6 +42,11 @@ protected:
         if (simulatedClock)
             time.emplace(1000000);
         orvelle::registerApplicationClasses();
+        // The launch is tested with the prompt's stand-in, which notes its showing and closes
+        // itself; the real prompt has tests of its own.
+        ui::ControllerRegistry::registerControllerClass("RegisterViewController", [] {
+            return std::make_shared<orvelle::StandInRegisterViewController>();
+        });
         environment.set("ORVELLE_CONFIG_CrashReportAppToken", "app-token");
         environment.set("ORVELLE_CONFIG_CrashReportTeamToken", "team-token");
         foundation::UserDefaults::resetStandardForTesting();
