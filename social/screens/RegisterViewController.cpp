@@ -53,7 +53,9 @@ void RegisterViewController::loadView() {
     ui::Size size = m_facebookButton->frame().size;
     m_facebookButton->setFrame(
         ui::Rect(double((whole(panelWidth - size.width)) / 2 + 1), 36, size.width, size.height));
-    m_facebookButton->addAction(ui::TouchUpInside, [this](ui::Control&) { fbButtonTouched(); });
+    m_facebookButton->setOutletName("facebookButton");
+    m_facebookButton->addAction(
+        ui::TouchUpInside, [this](ui::Control&) { fbButtonTouched(); }, "fbButtonTouched:");
     m_controlView->addSubview(m_facebookButton);
 
     m_skipButton = std::make_shared<ui::Button>();
@@ -68,7 +70,9 @@ void RegisterViewController::loadView() {
     style.font = m_skipButton->titleLabel().font();
     double titleWidth = ui::TextEngine::measure(title, style, 0).width;
     m_skipButton->setFrame(ui::Rect((panelWidth - titleWidth) * 0.5, panelHeight - 40, titleWidth, 30));
-    m_skipButton->addAction(ui::TouchUpInside, [this](ui::Control&) { skipButtonTouched(); });
+    m_skipButton->setOutletName("skipButton");
+    m_skipButton->addAction(
+        ui::TouchUpInside, [this](ui::Control&) { skipButtonTouched(); }, "skipButtonTouched:");
     m_controlView->addSubview(m_skipButton);
 }
 

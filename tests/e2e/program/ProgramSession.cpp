@@ -56,10 +56,21 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
 
 bool ProgramSession::launch() {
     m_program = ChildProcess::start(m_arguments, m_environment);
-    if (!m_program)
+    if (!m_program) {
         m_error = "orvelle does not start";
-    else if (!waitFor([](const foundation::Value& map) { return map["selectedTab"].isNumber(); }))
+        return false;
+    }
+    auto prompt = [](const foundation::Value& map) { return findView(map, named("skipButton")) != nullptr; };
+    auto tabs = [&](const foundation::Value& map) { return map["selectedTab"].isNumber() && !prompt(map); };
+    // A first run shows the Facebook login prompt before the tabs: it is skipped.
+    if (!waitFor(
+            [&](const foundation::Value& map) { return tabs(map) || findView(map, named("skipButton")); }))
         m_error = "orvelle wrote no view map with the tab container";
+    else if (auto map = viewMap(); !tabs(map)) {
+        const foundation::Dictionary* skip = findView(map, named("skipButton"));
+        if (!skip || !clickUntil(*skip, tabs))
+            m_error = "the login prompt's Skip did not lead to the tab container";
+    }
     return ok();
 }
 
