@@ -3,6 +3,7 @@
 // for scale, a plain loop that downloads the same archive with libcurl into a file and
 // extracts it with minizip. ratio_to_plain is the installation's time over the plain loop's.
 
+#include "bench/PlainUnzip.h"
 #include "packs/catalogue/NWPurchasesManager.h"
 #include "packs/items/InappItem.h"
 #include "platform/foundation/Log.h"
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <unzip.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,29 +64,7 @@ bool plainDownloadAndExtract(const std::string& url, const fs::path& archive, co
     std::fclose(file);
     if (!downloaded)
         return false;
-    unzFile zip = unzOpen64(archive.c_str());
-    if (!zip)
-        return false;
-    std::vector<char> buffer(1 << 16);
-    bool ok = true;
-    for (int more = unzGoToFirstFile(zip); ok && more == UNZ_OK; more = unzGoToNextFile(zip)) {
-        char name[1024];
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(zip) != UNZ_OK) {
-            ok = false;
-            break;
-        }
-        fs::path target = folder / name;
-        fs::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary);
-        int read;
-        while ((read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-            out.write(buffer.data(), read);
-        ok = read == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
-    }
-    unzClose(zip);
-    return ok;
+    return plainUnzip(archive, folder);
 }
 
 void BM_InstallLargePack(benchmark::State& state) {
