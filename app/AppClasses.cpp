@@ -15,6 +15,7 @@
 #include "app/seams/RegisterPrompt.h"
 #include "app/seams/RequestsManagerAdapter.h"
 #include "app/seams/StandInScreens.h"
+#include "app/seams/TwitterAdapter.h"
 #include "app/settings/AlarmModeOptionController.h"
 #include "app/settings/CalibrateViewController.h"
 #include "app/settings/HelpViewController.h"
@@ -42,8 +43,8 @@ namespace orvelle {
 void registerApplicationClasses() {
     using ui::ControllerRegistry;
     // The program's delegate works with the pack catalogue, the advert service and its
-    // requests manager, the migration, the rate alert and Facebook; the subsystems still to
-    // come are stand-ins.
+    // requests manager, the migration, the rate alert, Facebook and Twitter; the subsystems
+    // still to come are stand-ins.
     ControllerRegistry::registerDelegateClass("AppDelegate_iPad", [] {
         AppServices services;
         services.advertService =
@@ -58,6 +59,7 @@ void registerApplicationClasses() {
                 [] { advert::KRAdvertService::advertService().checkAlerts(); });
         };
         services.facebook = std::make_shared<FacebookAdapter>();
+        services.twitter = std::make_shared<TwitterAdapter>();
         return std::make_unique<AppDelegate_iPad>(std::move(services));
     });
 

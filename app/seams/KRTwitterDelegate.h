@@ -1,15 +1,11 @@
 #pragma once
 
+#include "social/twitter/KRTwitterDelegate.h"
+
 namespace orvelle {
 
-// Told when a Twitter post's compose screen should be or has been closed. Both callbacks
-// are optional (the defaults do nothing); a post sent without a compose screen sends
-// neither. Main thread only.
-class KRTwitterDelegate {
-public:
-    virtual ~KRTwitterDelegate() = default;
-    virtual void shouldDismissTwitterController() {}
-    virtual void didDismissTwitterController() {}
-};
+// Told when a Twitter post's compose screen should be or has been closed (the social
+// components' own protocol). Main thread only.
+using KRTwitterDelegate = social::KRTwitterDelegate;
 
 } // namespace orvelle

@@ -1,0 +1,112 @@
+#include "social/twitter/KRTwitter.h"
+
+#include "core/config/BuildSettings.h"
+#include "platform/accounts/AccountStore.h"
+#include "platform/accounts/CredentialTransport.h"
+#include "platform/accounts/OAuthSigner.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+
+namespace social {
+
+using orvelle::BuildSettings;
+
+namespace {
+
+constexpr const char* stringsTable = "Localizable_KRTwitter";
+
+} // namespace
+
+KRTwitter::KRTwitter(AlertPresenter presenter)
+    : m_presenter(presenter ? std::move(presenter) : alertViewPresenter()) {}
+
+KRTwitter::~KRTwitter() = default;
+
+bool KRTwitter::twitterIsEnabled() {
+    return twitterIsAvailable() &&
+           !accounts::AccountStore::shared().accountsWithType(accounts::AccountType::Twitter).empty();
+}
+
+std::string KRTwitter::statusText() const {
+    auto named = tag();
+    return named ? m_message + " #" + *named : m_message;
+}
+
+void KRTwitter::showAlert(SocialAlert alert) const {
+    // Answers come on other threads: the alert shows on the main thread, the poster kept
+    // alive until it has.
+    auto self = shared_from_this();
+    foundation::RunLoop::main().post([self, alert] { self->m_presenter(alert); });
+}
+
+void KRTwitter::chain() {
+    if (!twitterIsEnabled()) {
+        showAlert({stringsTable, "", "Twitter_AccountError", "OkButtonTitle"});
+        return;
+    }
+    updateTwitter();
+}
+
+void KRTwitter::updateTwitter() {
+    // Compose screens come with the library's screens; without one the message goes as given.
+    auto self = shared_from_this();
+    foundation::RunLoop::main().post([self] { self->sendUpdate(); });
+}
+
+void KRTwitter::sendUpdate() {
+    if (m_message.empty())
+        return;
+    auto self = shared_from_this();
+    accounts::AccountStore::shared().requestAccessToAccountsWithType(
+        accounts::AccountType::Twitter, [self](bool granted, const std::optional<foundation::Error>&) {
+            if (granted)
+                self->send();
+        });
+}
+
+void KRTwitter::send() {
+    auto found = accounts::AccountStore::shared().accountsWithType(accounts::AccountType::Twitter);
+    if (found.empty())
+        return;
+    const accounts::Account& account = found.front();
+    const BuildSettings& settings = BuildSettings::shared();
+    std::string url = settings.stringForKey(BuildSettings::twitterApiUrlKey) + updatePath;
+    accounts::OAuthCredentials credentials{settings.stringForKey(BuildSettings::twitterConsumerKeyKey),
+                                           settings.stringForKey(BuildSettings::twitterConsumerSecretKey),
+                                           account.token, account.tokenSecret};
+    accounts::OAuthSigner::Parameters parameters{{"status", statusText()}};
+    if (!accounts::mayCarryCredentials(url)) {
+        foundation::logf("Post error: the Twitter API is not on https; nothing was sent");
+        parseResponse(std::nullopt);
+        return;
+    }
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.body = accounts::OAuthSigner::formBody(parameters);
+    request.timeout = timeoutSeconds;
+    request.useCookies = false;
+    request.maxBodyLength = 64 * 1024;
+    request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.setHeader("Authorization",
+                      accounts::OAuthSigner::authorizationHeader("POST", url, parameters, credentials));
+    auto response = net::HttpClient::send(request);
+    if (!response) {
+        foundation::logf("Post error: {}", response.error().message());
+        parseResponse(std::nullopt);
+        return;
+    }
+    parseResponse(response->statusCode);
+}
+
+void KRTwitter::parseResponse(std::optional<int> statusCode) {
+    const char* title = "Twitter_InternetErrorAlert";
+    if (statusCode == 200)
+        title = "Twitter_PostSuccessAlert";
+    else if (statusCode == 403)
+        title = "Twitter_PostLimitAlert";
+    showAlert({stringsTable, title, "", "OkButtonTitle"});
+}
+
+} // namespace social

@@ -1,0 +1,175 @@
+#include "social/twitter/NorvaneTwitter.h"
+
+#include "core/config/BuildSettings.h"
+#include "platform/accounts/AccountStore.h"
+#include "platform/accounts/OAuthSigner.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/RunLoop.h"
+
+#include "tests/social/SocialTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using accounts::AccountStore;
+using accounts::AccountType;
+using accounts::OAuthSigner;
+using foundation::PercentEncoding;
+using foundation::RunLoop;
+using orvelle::BuildSettings;
+using social::SocialAlert;
+using social_testing::SocialTestServer;
+using testing_support::TestHttpServer;
+
+namespace {
+
+// The Authorization header's parameters, unescaped.
+OAuthSigner::Parameters oauthParameters(std::string header) {
+    OAuthSigner::Parameters parameters;
+    if (!header.starts_with("OAuth "))
+        return parameters;
+    header.erase(0, 6);
+    std::size_t start = 0;
+    while (start < header.size()) {
+        std::size_t end = header.find(", ", start);
+        std::string pair = header.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::size_t equals = pair.find('=');
+        std::string value = pair.substr(equals + 2, pair.size() - equals - 3);
+        parameters.emplace_back(pair.substr(0, equals), PercentEncoding::decode(value).value_or(""));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return parameters;
+}
+
+class TaggedTwitter : public social::KRTwitter {
+public:
+    using KRTwitter::KRTwitter;
+    std::optional<std::string> tag() const override { return "sleep"; }
+};
+
+// A Twitter API on the fake's server whose status update checks the OAuth signature.
+class KRTwitterTest : public testing::Test {
+protected:
+    KRTwitterTest() {
+        fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterApiUrlKey),
+                             fake.server.url(""));
+        fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterConsumerKeyKey),
+                             "ckey");
+        fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterConsumerSecretKey),
+                             "csecret");
+        fake.server.route("/1/statuses/update.json", [this](const TestHttpServer::Request& request) {
+            auto oauth = oauthParameters(request.header("Authorization"));
+            std::string signature;
+            OAuthSigner::Parameters signedOnes = OAuthSigner::queryParameters("?" + request.body);
+            for (const auto& [name, value] : oauth) {
+                if (name == "oauth_signature")
+                    signature = value;
+                else
+                    signedOnes.emplace_back(name, value);
+            }
+            std::string base = OAuthSigner::signatureBaseString(
+                "POST", fake.server.url("/1/statuses/update.json"), signedOnes);
+            std::lock_guard lock(mutex);
+            if (signature.empty() || signature != OAuthSigner::signature(base, "csecret", secretOf(oauth)))
+                return TestHttpServer::Reply{.status = 401, .body = "{}"};
+            statuses.push_back(PercentEncoding::decode(request.body.substr(7)).value_or("?"));
+            return TestHttpServer::Reply{.status = status, .body = "{}"};
+        });
+    }
+    std::string secretOf(const OAuthSigner::Parameters& oauth) {
+        for (const auto& [name, value] : oauth) {
+            if (name == "oauth_token")
+                return value == "tw-token" ? "tw-secret" : "other-secret";
+        }
+        return "";
+    }
+    void addAccount(std::string name, std::string token, std::string secret) {
+        ASSERT_TRUE(AccountStore::shared().saveAccount({AccountType::Twitter, name, token, secret, {}}));
+    }
+    // Posts and waits for the alert (or for nothing, a short while).
+    std::vector<SocialAlert> post(const std::string& message, bool tagged = false, bool alertComes = true) {
+        std::size_t before = alerts.size();
+        std::shared_ptr<social::KRTwitter> poster = tagged ? std::make_shared<TaggedTwitter>(presenter())
+                                                           : std::make_shared<social::KRTwitter>(presenter());
+        poster->setMessage(message);
+        poster->chain();
+        poster.reset();
+        RunLoop::main().runUntil([&] { return alerts.size() > before; }, alertComes ? 30 : 0.5);
+        RunLoop::main().runFor(0.1);
+        return {alerts.begin() + long(before), alerts.end()};
+    }
+    social::AlertPresenter presenter() {
+        return [this](const SocialAlert& alert) {
+            EXPECT_TRUE(RunLoop::isMainThread());
+            alerts.push_back(alert);
+        };
+    }
+    static SocialAlert titled(const char* key) { return {"Localizable_KRTwitter", key, "", "OkButtonTitle"}; }
+
+    SocialTestServer fake;
+    std::mutex mutex;
+    int status = 200;
+    std::vector<std::string> statuses;
+    std::vector<SocialAlert> alerts;
+};
+
+TEST_F(KRTwitterTest, ASignedStatusIsPostedWithTheFirstAccountAndTheOutcomeShown) {
+    addAccount("ada", "tw-token", "tw-secret");
+    addAccount("bob", "other-token", "other-secret");
+    EXPECT_TRUE(social::KRTwitter::twitterIsEnabled());
+    EXPECT_EQ(post("Rain & 100% *!'()~"), std::vector<SocialAlert>{titled("Twitter_PostSuccessAlert")});
+    EXPECT_EQ(statuses, std::vector<std::string>{"Rain & 100% *!'()~"});
+    auto request = fake.requestsFor("/1/statuses/update.json").at(0);
+    EXPECT_NE(request.header("Authorization").find("oauth_token=\"tw-token\""), std::string::npos);
+
+    struct Case {
+        int status;
+        const char* alert;
+    };
+    for (const Case& c : {Case{403, "Twitter_PostLimitAlert"}, Case{500, "Twitter_InternetErrorAlert"}}) {
+        status = c.status;
+        EXPECT_EQ(post("again"), std::vector<SocialAlert>{titled(c.alert)}) << c.status;
+    }
+}
+
+TEST_F(KRTwitterTest, AWrongSignatureIsRefusedAndShownAsAFailure) {
+    addAccount("ada", "tw-token", "not-the-secret");
+    EXPECT_EQ(post("Good night"), std::vector<SocialAlert>{titled("Twitter_InternetErrorAlert")});
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(KRTwitterTest, ATagIsAppendedToTheMessage) {
+    addAccount("ada", "tw-token", "tw-secret");
+    post("Good night", true);
+    EXPECT_EQ(statuses, std::vector<std::string>{"Good night #sleep"});
+}
+
+TEST_F(KRTwitterTest, WithoutAnAccountOnlyTheAccountErrorShows) {
+    EXPECT_FALSE(social::KRTwitter::twitterIsEnabled());
+    EXPECT_TRUE(social::KRTwitter::twitterIsAvailable());
+    EXPECT_EQ(post("Good night"), (std::vector<SocialAlert>{{"Localizable_KRTwitter", "",
+                                                             "Twitter_AccountError", "OkButtonTitle"}}));
+    EXPECT_TRUE(fake.server.requests().empty());
+}
+
+TEST_F(KRTwitterTest, AnEmptyMessageSendsAndShowsNothing) {
+    addAccount("ada", "tw-token", "tw-secret");
+    EXPECT_TRUE(post("", false, false).empty());
+    EXPECT_TRUE(fake.server.requests().empty());
+}
+
+TEST_F(KRTwitterTest, NoResponseOrAPlainHttpApiShowsTheInternetError) {
+    addAccount("ada", "tw-token", "tw-secret");
+    fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterApiUrlKey),
+                         "http://127.0.0.1:1");
+    EXPECT_EQ(post("Good night"), std::vector<SocialAlert>{titled("Twitter_InternetErrorAlert")});
+    fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterApiUrlKey),
+                         "http://api.example.invalid");
+    EXPECT_EQ(post("Good night"), std::vector<SocialAlert>{titled("Twitter_InternetErrorAlert")});
+}
+
+} // namespace
