@@ -248,13 +248,35 @@ TextStyle TextField::style() const {
     return style;
 }
 
+void TextField::setSecureTextEntry(bool secure) {
+    if (secure == m_secureTextEntry)
+        return;
+    m_secureTextEntry = secure;
+    setNeedsDisplay();
+}
+
+std::string TextField::shown(std::string_view text) const {
+    if (!m_secureTextEntry)
+        return std::string(text);
+    std::string dots;
+    for (char byte : text) {
+        if (!isContinuation(static_cast<unsigned char>(byte)))
+            dots += "\u2022";
+    }
+    return dots;
+}
+
+double TextField::shownWidthUpTo(std::size_t position) const {
+    return m_font.sizeOfText(shown(std::string_view(m_text).substr(0, position))).width;
+}
+
 // Where the text starts: by its alignment when it fits, else scrolled so that the caret shows.
 double TextField::textOrigin(double textWidth) const {
     Rect area = textRect();
     if (textWidth > area.width()) {
         if (!m_editing)
             return area.x();
-        double caretX = m_font.sizeOfText(std::string_view(m_text).substr(0, m_caret)).width;
+        double caretX = shownWidthUpTo(m_caret);
         return area.x() + std::min(0.0, area.width() - 2 - caretX);
     }
     switch (m_alignment) {
@@ -273,12 +295,12 @@ void TextField::endTracking(const Touch& touch, const Event&) {
     if (!bounds().contains(point) || !becomeFirstResponder())
         return;
     // The caret goes to the character boundary nearest the touch.
-    double origin = textOrigin(m_font.sizeOfText(m_text).width);
+    double origin = textOrigin(m_font.sizeOfText(shown(m_text)).width);
     std::size_t best = 0;
     double bestDistance = std::abs(point.x - origin);
     for (std::size_t position = 0; position < m_text.size();) {
         position = nextBoundary(m_text, position);
-        double x = origin + m_font.sizeOfText(std::string_view(m_text).substr(0, position)).width;
+        double x = origin + shownWidthUpTo(position);
         if (std::abs(point.x - x) < bestDistance) {
             bestDistance = std::abs(point.x - x);
             best = position;
@@ -313,18 +335,17 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     Rect text = textRect();
     TextStyle look = style();
     bool showsPlaceholder = m_text.empty();
-    const std::string& shown = showsPlaceholder ? m_placeholder : m_text;
+    std::string drawn = showsPlaceholder ? m_placeholder : shown(m_text);
     if (showsPlaceholder)
         look.color = placeholderColor;
-    double width = m_font.sizeOfText(shown).width;
+    double width = m_font.sizeOfText(drawn).width;
     double origin = textOrigin(width);
     context.save();
     context.clipToRect(text);
-    if (!shown.empty())
-        context.drawText(shown, {origin, text.y(), std::ceil(width) + 4, text.height()}, look);
+    if (!drawn.empty())
+        context.drawText(drawn, {origin, text.y(), std::ceil(width) + 4, text.height()}, look);
     if (m_editing && m_caretShown) {
-        double caretX =
-            std::round(origin + m_font.sizeOfText(std::string_view(m_text).substr(0, m_caret)).width);
+        double caretX = std::round(origin + shownWidthUpTo(m_caret));
         if (showsPlaceholder)
             caretX = std::round(textOrigin(0));
         double lineHeight = m_font.lineHeight();
@@ -348,6 +369,8 @@ void TextField::configure(const InterfaceAttributes& attributes) {
         setTextAlignment(*alignment);
     if (auto clears = attributes.boolean("clearsOnBeginEditing"))
         setClearsOnBeginEditing(*clears);
+    if (auto secure = attributes.boolean("secureTextEntry"))
+        setSecureTextEntry(*secure);
     if (auto border = attributes.string("borderStyle")) {
         static const std::array<std::pair<const char*, BorderStyle>, 4> names = {
             {{"none", BorderStyle::None},

@@ -40,6 +40,9 @@ public:
     void setTextAlignment(TextAlignment alignment);
     BorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(BorderStyle style);
+    // Secure entry shows one dot for each character typed, never the text itself (passwords).
+    bool isSecureTextEntry() const { return m_secureTextEntry; }
+    void setSecureTextEntry(bool secure);
     bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
     void setClearsOnBeginEditing(bool clears) { m_clearsOnBeginEditing = clears; }
     TextFieldDelegate* delegate() const { return m_delegate; }
@@ -61,7 +64,7 @@ public:
     // The field being edited, or nullptr.
     static TextField* editingField();
 
-    std::string displayedText() const override { return m_text.empty() ? m_placeholder : m_text; }
+    std::string displayedText() const override { return m_text.empty() ? m_placeholder : shown(m_text); }
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& dirty) override;
     void endTracking(const Touch& touch, const Event& event) override;
@@ -79,6 +82,9 @@ private:
     Rect textRect() const;
     TextStyle style() const;
     double textOrigin(double textWidth) const;
+    // What is drawn for text: the text, or under secure entry a dot for each character.
+    std::string shown(std::string_view text) const;
+    double shownWidthUpTo(std::size_t position) const;
 
     std::string m_text;
     std::string m_placeholder;
@@ -87,6 +93,7 @@ private:
     TextAlignment m_alignment = TextAlignment::Left;
     BorderStyle m_borderStyle = BorderStyle::None;
     bool m_clearsOnBeginEditing = false;
+    bool m_secureTextEntry = false;
     TextFieldDelegate* m_delegate = nullptr;
     bool m_editing = false;
     std::size_t m_caret = 0;

@@ -154,3 +154,30 @@ TEST_F(TextFieldTest, TheCaretBlinksAndTheTapPlacesIt) {
     driver.tap({270, 35}); // past its end
     EXPECT_EQ(name->caret(), name->text().size());
 }
+
+TEST_F(TextFieldTest, SecureEntryDrawsADotForEachCharacterAndKeepsTheText) {
+    window.setBackgroundColor(Color::whiteColor());
+    const std::string dots = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    auto secret = field("", 20);
+    secret->setSecureTextEntry(true);
+    auto plain = field("", 100);
+    plain->setText(dots);
+    driver.tap(*secret);
+    TextField::handleText("pässwo");
+    TextField::handleText("rt");
+    EXPECT_EQ(secret->text(), "pässwort");
+    EXPECT_EQ(secret->displayedText(), dots);
+    TextField::handleKey("Return");
+
+    // Drawn exactly as the dots are, and a tap between them places the caret by character.
+    auto image = window.snapshot();
+    for (double x = 20; x < 280; x += 1) {
+        for (double dy = 8; dy < 24; dy += 2)
+            ASSERT_TRUE(ui_test::near(image->pixel(x, 20 + dy), image->pixel(x, 100 + dy), 0.02))
+                << x << "," << dy;
+    }
+    double dotWidth = plain->font().sizeOfText("\u2022").width;
+    double textStart = 20 + 8;                      // inside the rounded border
+    driver.tap({textStart + 2 * dotWidth + 1, 35}); // just past the second dot
+    EXPECT_EQ(std::string(secret->text(), 0, secret->caret()), "pä");
+}
