@@ -100,17 +100,21 @@ std::string NorvaneFacebook::timelineScriptUrl() {
 }
 
 void NorvaneFacebook::postToTimelineWentToBed(const std::string& time,
-                                              const std::optional<std::string>& melody) {
+                                              const std::optional<std::string>& melody,
+                                              std::weak_ptr<KRFacebookDelegate> delegate) {
     if (!mayPostToTimeline())
         return;
-    postToTimelineWithRequestURLString(timelineScriptUrl(), wentToBedFields(time, melody), {});
+    postToTimelineWithRequestURLString(timelineScriptUrl(), wentToBedFields(time, melody),
+                                       std::move(delegate));
 }
 
 void NorvaneFacebook::postToTimelineWakeUp(const std::string& time, double totalSleepTime,
-                                           const std::optional<std::string>& melody) {
+                                           const std::optional<std::string>& melody,
+                                           std::weak_ptr<KRFacebookDelegate> delegate) {
     if (!mayPostToTimeline())
         return;
-    postToTimelineWithRequestURLString(timelineScriptUrl(), wakeUpFields(time, totalSleepTime, melody), {});
+    postToTimelineWithRequestURLString(timelineScriptUrl(), wakeUpFields(time, totalSleepTime, melody),
+                                       std::move(delegate));
 }
 
 } // namespace social

@@ -34,9 +34,12 @@ public:
     static foundation::Dictionary wakeUpFields(const std::string& time, double totalSleepTime,
                                                const std::optional<std::string>& melody);
 
-    void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody);
+    // The outcome goes to delegate when one is given (the program's own stories give none).
+    void postToTimelineWentToBed(const std::string& time, const std::optional<std::string>& melody,
+                                 std::weak_ptr<KRFacebookDelegate> delegate = {});
     void postToTimelineWakeUp(const std::string& time, double totalSleepTime,
-                              const std::optional<std::string>& melody);
+                              const std::optional<std::string>& melody,
+                              std::weak_ptr<KRFacebookDelegate> delegate = {});
 
 private:
     bool mayPostToTimeline();

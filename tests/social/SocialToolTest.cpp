@@ -1,0 +1,71 @@
+#include "tools/social/SocialTool.h"
+
+#include "platform/foundation/Json.h"
+
+#include "tests/social/SocialTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using social_testing::SocialTestServer;
+
+namespace {
+
+class SocialToolTest : public testing::Test {
+protected:
+    // Runs the tool on the fake's home; the last line it printed, parsed.
+    foundation::Value run(std::vector<std::string> arguments, int expectedStatus = 0) {
+        arguments.insert(arguments.begin(), {"--home", fake.home.path().string()});
+        std::ostringstream out, err;
+        EXPECT_EQ(orvelle::runSocialTool(arguments, out, err), expectedStatus) << err.str();
+        printed = out.str();
+        std::string text = printed;
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        auto parsed = foundation::Json::parse(
+            text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1));
+        return parsed ? *parsed : foundation::Value();
+    }
+
+    SocialTestServer fake;
+    std::string printed;
+};
+
+TEST_F(SocialToolTest, AccountsAreAddedAndListedWithoutTheirSecrets) {
+    run({"accounts", "add", "twitter", "--username", "ada", "--token", "tw-token", "--token-secret",
+         "tw-secret"});
+    run({"accounts", "add", "facebook", "--username", "ada", "--token", SocialTestServer::token,
+         "--permissions", "read_stream,publish_actions"});
+    auto listed = run({"accounts", "list"});
+    ASSERT_TRUE(listed["accounts"].array());
+    EXPECT_EQ(listed["accounts"].array()->size(), 2u);
+    EXPECT_EQ(listed["accounts"].array()->at(1)["permissions"],
+              foundation::Value(foundation::Array{"read_stream", "publish_actions"}));
+    EXPECT_EQ(printed.find("tw-"), std::string::npos) << printed;
+}
+
+TEST_F(SocialToolTest, FacebookMeSignsInThroughTheDeviceAccountAndReportsTheCallbacks) {
+    run({"accounts", "add", "facebook", "--username", "ada", "--token", SocialTestServer::token,
+         "--permissions", "read_stream,publish_actions"});
+    auto line = run({"facebook", "me"});
+    EXPECT_EQ(line["state"], foundation::Value("openTokenExtended"));
+    EXPECT_EQ(line["callbacks"], foundation::Value(foundation::Array{"aboutMeDidLoad"}));
+    EXPECT_EQ(line["profile"]["first_name"], foundation::Value("Ada"));
+    EXPECT_EQ(printed.find(SocialTestServer::token), std::string::npos);
+}
+
+TEST_F(SocialToolTest, ATwitterPostWithoutAnAccountShowsTheAccountError) {
+    auto line = run({"twitter", "post", "Good night"});
+    EXPECT_EQ(line["alerts"], foundation::Value(foundation::Array{"Twitter_AccountError"}));
+}
+
+TEST_F(SocialToolTest, AWrongCommandLineIsRefused) {
+    for (std::vector<std::string> wrong : {std::vector<std::string>{"facebook", "poke"},
+                                           {"accounts", "add", "twitter", "--username", "ada"},
+                                           {"facebook", "timeline", "bed"},
+                                           {"--opener", "telnet", "accounts", "list"}})
+        run(wrong, 2);
+}
+
+} // namespace

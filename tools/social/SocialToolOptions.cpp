@@ -1,0 +1,93 @@
+#include "tools/social/SocialToolOptions.h"
+
+#include <set>
+
+namespace orvelle {
+
+namespace {
+
+// The --name VALUE options a command takes.
+const std::set<std::string>& commandOptions() {
+    static const std::set<std::string> names{"--username", "--token", "--token-secret", "--permissions",
+                                             "--time",     "--sleep", "--melody"};
+    return names;
+}
+
+bool isCommand(const std::vector<std::string>& words, std::initializer_list<const char*> shape) {
+    if (words.size() != shape.size())
+        return false;
+    std::size_t index = 0;
+    for (const char* word : shape) {
+        if (std::string_view(word) != "*" && words[index] != word)
+            return false;
+        ++index;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SocialToolOptions::usage() {
+    return "usage: orvelle-social --home DIR [--config KEY=VALUE]... [--set KEY=VALUE]... "
+           "[--opener xdg|record|fail] COMMAND\n"
+           "commands, each printing one JSON line (tokens and secrets never):\n"
+           "  accounts add facebook|twitter --username U --token T [--token-secret S] [--permissions a,b]\n"
+           "  accounts list\n"
+           "  facebook login | facebook me | facebook feed MESSAGE\n"
+           "  facebook timeline bed|wake --time TEXT [--sleep SECONDS] [--melody NAME]\n"
+           "  twitter post MESSAGE\n";
+}
+
+foundation::Result<SocialToolOptions> SocialToolOptions::parse(const std::vector<std::string>& arguments) {
+    SocialToolOptions options;
+    bool homeGiven = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& word = arguments[index];
+        if (!word.starts_with("--")) {
+            options.command.push_back(word);
+            continue;
+        }
+        if (index + 1 >= arguments.size())
+            return foundation::Error(word + " needs a value");
+        const std::string& value = arguments[++index];
+        if (word == "--home") {
+            if (value.empty())
+                return foundation::Error("--home needs a folder");
+            options.home = value;
+            homeGiven = true;
+        } else if (word == "--config" || word == "--set") {
+            std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0)
+                return foundation::Error(word + " needs KEY=VALUE, not \"" + value + "\"");
+            (word == "--config" ? options.config : options.settings)
+                .emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (word == "--opener") {
+            if (value != "xdg" && value != "record" && value != "fail")
+                return foundation::Error("--opener is xdg, record or fail, not \"" + value + "\"");
+            options.opener = value;
+        } else if (commandOptions().contains(word)) {
+            options.values[word.substr(2)] = value;
+        } else {
+            return foundation::Error("unknown option " + word);
+        }
+    }
+    if (!homeGiven)
+        return foundation::Error("--home is needed");
+    const auto& words = options.command;
+    bool known =
+        isCommand(words, {"accounts", "list"}) || isCommand(words, {"accounts", "add", "facebook"}) ||
+        isCommand(words, {"accounts", "add", "twitter"}) || isCommand(words, {"facebook", "login"}) ||
+        isCommand(words, {"facebook", "me"}) || isCommand(words, {"facebook", "feed", "*"}) ||
+        isCommand(words, {"facebook", "timeline", "bed"}) ||
+        isCommand(words, {"facebook", "timeline", "wake"}) || isCommand(words, {"twitter", "post", "*"});
+    if (!known)
+        return foundation::Error(words.empty() ? "no command given" : "unknown command");
+    if (words[0] == "accounts" && words[1] == "add" &&
+        (!options.values.contains("username") || !options.values.contains("token")))
+        return foundation::Error("accounts add needs --username and --token");
+    if (words[0] == "facebook" && words[1] == "timeline" && !options.values.contains("time"))
+        return foundation::Error("facebook timeline needs --time");
+    return options;
+}
+
+} // namespace orvelle
