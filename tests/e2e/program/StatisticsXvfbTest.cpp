@@ -127,6 +127,18 @@ protected:
         }
         return now;
     }
+    // Waits (up to ten seconds) for the graph's first drawn frame: more colours than the
+    // background and frame of a graph still being drawn.
+    std::vector<std::array<int, 3>> drawnGraph() {
+        std::vector<std::array<int, 3>> now;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            now = graphPixels();
+            if (std::set<std::array<int, 3>>(now.begin(), now.end()).size() > 3)
+                return now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return now;
+    }
 };
 
 TEST_F(StatisticsXvfbTest, NightsModesArrowsLegendAndZoomInTheRealWindow) {
@@ -141,7 +153,7 @@ TEST_F(StatisticsXvfbTest, NightsModesArrowsLegendAndZoomInTheRealWindow) {
     EXPECT_EQ(text(findView(map, named("deepSleepPhasesLabel"))), "4");
     EXPECT_EQ(text(findView(map, named("noiseDisturbancesLabel"))), "2");
     EXPECT_EQ(findView(map, textStarting("cell", "8 ")), nullptr); // the damaged night
-    auto phases = changedFrom({});
+    auto phases = drawnGraph();
     ASSERT_FALSE(phases.empty());
     std::set<std::array<int, 3>> colours(phases.begin(), phases.end());
     EXPECT_GT(colours.size(), 3u) << "the graph is drawn";
