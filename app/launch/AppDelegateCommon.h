@@ -83,7 +83,7 @@ public:
     void processMigrationIfNeeded();
     static bool connectedToNetwork();
     // Without network: shows the no-network alert and answers true; else false.
-    bool showNoNetworkAlertIfNeed();
+    static bool showNoNetworkAlertIfNeed();
     ui::ViewController* viewControllerForPresentingModalView() const;
     // Every third run of this version, the launch banner of the catalogue, if the service
     // has one.

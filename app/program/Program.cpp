@@ -5,6 +5,7 @@
 #include "app/program/Handover.h"
 #include "app/program/ProgramOptions.h"
 #include "app/tabs/TabBarViewController.h"
+#include "packs/screens/ShopClasses.h"
 #include "platform/device/InstanceClient.h"
 #include "platform/device/InstanceServer.h"
 #include "platform/device/InstanceSocketPath.h"
@@ -118,6 +119,7 @@ int runApplication(const ProgramOptions& options, const std::filesystem::path& s
         foundation::Clock::setShared(clock);
     }
     registerApplicationClasses();
+    packs::registerShopClasses();
     auto delegate = ui::ControllerRegistry::makeDelegate("AppDelegate_iPad");
     if (!delegate) {
         complain("the application's delegate class AppDelegate_iPad is not registered");

@@ -118,6 +118,13 @@ void Button::setContentEdgeInsets(const EdgeInsets& insets) {
     setNeedsLayout();
 }
 
+void Button::setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    setNeedsLayout();
+}
+
 void Button::stateDidChange() {
     refresh();
 }
@@ -144,16 +151,25 @@ void Button::layoutSubviews() {
     titleSize.height = std::min(titleSize.height, titleArea.height());
     if (m_titleLabel->adjustsFontSizeToFitWidth())
         titleSize.width = titleRoom; // the label shrinks its font to this width itself
-    // Image then title, centred together; each inside its own insets.
+    // Image then title, placed together by the alignment; each inside its own insets.
     double total = imageSize.width + titleSize.width;
     double left = content.midX() - total / 2;
+    if (m_alignment == ContentHorizontalAlignment::Left)
+        left = content.minX();
+    else if (m_alignment == ContentHorizontalAlignment::Right)
+        left = content.maxX() - total;
     Rect imageArea = content.inset(m_imageInsets);
     m_imageView->setFrame({std::round(left + m_imageInsets.left - m_imageInsets.right),
                            std::round(imageArea.midY() - imageSize.height / 2), imageSize.width,
                            imageSize.height});
     double titleX = left + imageSize.width + (m_titleInsets.left - m_titleInsets.right) / 2;
-    if (imageSize.width == 0)
+    if (imageSize.width == 0) {
         titleX = titleArea.midX() - titleSize.width / 2;
+        if (m_alignment == ContentHorizontalAlignment::Left)
+            titleX = titleArea.minX();
+        else if (m_alignment == ContentHorizontalAlignment::Right)
+            titleX = titleArea.maxX() - titleSize.width;
+    }
     m_titleLabel->setFrame({std::round(titleX), std::round(titleArea.midY() - titleSize.height / 2),
                             std::ceil(titleSize.width), std::ceil(titleSize.height)});
 }

@@ -13,6 +13,9 @@ class Image;
 class ImageView;
 class Label;
 
+// Where a button places its image and title across its width.
+enum class ContentHorizontalAlignment { Center, Left, Right };
+
 // A push button: per state (normal, highlighted, selected, disabled and their combinations)
 // a title, title colour, title shadow colour, image and background image; what a state does
 // not set falls back to the normal state's. The background image fills the bounds; image
@@ -48,6 +51,9 @@ public:
     void setImageEdgeInsets(const EdgeInsets& insets);
     EdgeInsets contentEdgeInsets() const { return m_contentInsets; }
     void setContentEdgeInsets(const EdgeInsets& insets);
+    // Centred by default; at the left or right edge of the content (within the insets).
+    ContentHorizontalAlignment contentHorizontalAlignment() const { return m_alignment; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment);
 
     std::string displayedText() const override { return currentTitle(); }
     Size sizeThatFits(Size size) const override;
@@ -77,6 +83,7 @@ private:
     EdgeInsets m_titleInsets;
     EdgeInsets m_imageInsets;
     EdgeInsets m_contentInsets;
+    ContentHorizontalAlignment m_alignment = ContentHorizontalAlignment::Center;
 };
 
 } // namespace ui

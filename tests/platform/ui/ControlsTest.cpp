@@ -128,6 +128,31 @@ TEST_F(ControlsTest, AShrinkingButtonTitleIsAsTallAsTheFontThatFitsItsButton) {
     }
 }
 
+TEST_F(ControlsTest, AButtonPlacesItsTitleByItsAlignmentInsideTheTitleInsets) {
+    struct Case {
+        ContentHorizontalAlignment alignment;
+        EdgeInsets insets;
+        double left; // of the title, given its width w: left + w for the right edge
+        bool fromRight;
+    };
+    for (const Case& c : {Case{ContentHorizontalAlignment::Left, {0, 40, 0, 0}, 40, false},
+                          Case{ContentHorizontalAlignment::Left, {}, 0, false},
+                          Case{ContentHorizontalAlignment::Right, {0, 0, 0, 10}, 190, true}}) {
+        Button button(Rect(0, 0, 200, 40));
+        button.setTitle("Download");
+        button.setContentHorizontalAlignment(c.alignment);
+        button.setTitleEdgeInsets(c.insets);
+        button.layoutSubviews();
+        Rect title = button.titleLabel().frame();
+        EXPECT_GT(title.width(), 20);
+        EXPECT_NEAR(c.fromRight ? title.maxX() : title.minX(), c.left, 1) << c.left;
+    }
+    Button centred(Rect(0, 0, 200, 40));
+    centred.setTitle("Download");
+    centred.layoutSubviews();
+    EXPECT_NEAR(centred.titleLabel().frame().midX(), 100, 1);
+}
+
 TEST_F(ControlsTest, SliderTracksOnlyATouchOnItsThumb) {
     auto slider = std::make_shared<Slider>(Rect(0, 100, 223, 23));
     window.addSubview(slider);

@@ -1,0 +1,199 @@
+#include "packs/screens/PurchaseDetailsViewController.h"
+#include "packs/screens/PurchaseItemCell.h"
+#include "packs/screens/PurchasesViewController.h"
+
+#include "packs/catalogue/NWPurchasesManager.h"
+#include "packs/items/InappItem.h"
+#include "packs/screens/InappItemDataShown.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/packs/screens/ShopTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using packs::InappItem;
+using packs::PurchaseDetailsViewController;
+using packs::PurchaseItemCell;
+using packs::PurchasesViewController;
+using Tag = packs::InappItemDataShown::Tag;
+using shop_testing::ShopWorld;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+namespace {
+
+// The pack list as the root of a navigation controller in the window.
+class PurchaseScreens : public ::testing::Test {
+protected:
+    void load() {
+        list = std::make_shared<PurchasesViewController>(*shop.world.catalogue);
+        navigation = std::make_shared<ui::NavigationController>(list);
+        shop.window.setRootViewController(navigation);
+        shop.window.layoutIfNeeded();
+    }
+    ui::TableView& table() { return *list->inappItemsTableView(); }
+    std::vector<std::string> rowNames() {
+        std::vector<std::string> names;
+        for (int row = 0; row < table().numberOfRows(0); ++row) {
+            auto cell = list->cellForRow(table(), {0, row});
+            names.push_back(ShopWorld::textOf(*cell, Tag::nameTag));
+        }
+        return names;
+    }
+    std::shared_ptr<PurchaseDetailsViewController> details(const std::string& suffix) {
+        auto screen = std::make_shared<PurchaseDetailsViewController>();
+        screen->setData(shop.world.item(suffix));
+        shop.window.setRootViewController(screen); // appears
+        return screen;
+    }
+
+    ShopWorld shop;
+    std::shared_ptr<PurchasesViewController> list;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+} // namespace
+
+TEST_F(PurchaseScreens, PurchasesViewControllerListsThePacksNotInstalledBySortOrderUnderTheAllMusicHeader) {
+    std::filesystem::create_directories(shop.world.item("pack.sunrise")->contentDir());
+    load();
+    EXPECT_EQ(list->title(), "Sound packs");
+    auto* close = dynamic_cast<ui::Button*>(list->navigationItem().leftBarButtonItem()->customView().get());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->title(), "Close");
+    EXPECT_THAT(rowNames(), ElementsAre("Theta Waves", "Ocean Calm", "birds of morning"));
+    ASSERT_NE(list->buyAllDataItem(), nullptr);
+    EXPECT_EQ(list->buyAllDataItem()->productId(),
+              packs::NWPurchasesManager::NWPurchasesManagerProductAllMusic());
+    EXPECT_EQ(list->viewForHeader(table(), 0).get(), list->headerView());
+    EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::nameTag), "All Music");
+    // The header is the union's: one member is installed, so it offers the rest.
+    EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::actionLabelTag), "Download");
+    EXPECT_EQ(ShopWorld::alphaOf(*list->headerView(), Tag::actionButtonTag), 1);
+}
+
+TEST_F(PurchaseScreens, PurchasesViewControllerWithEveryPackInstalledIsEmptyAndHasNoHeader) {
+    shop.installAllPacks();
+    load();
+    EXPECT_EQ(table().numberOfRows(0), 0);
+    EXPECT_EQ(list->buyAllDataItem(), nullptr);
+    EXPECT_EQ(list->viewForHeader(table(), 0), nullptr);
+    EXPECT_EQ(list->heightForHeader(table(), 0), 0);
+}
+
+TEST_F(PurchaseScreens, PurchasesViewControllerRowTapPushesThePacksDetailsWithABackButton) {
+    load();
+    list->didSelectRow(table(), {0, 1});
+    auto* top = dynamic_cast<PurchaseDetailsViewController*>(navigation->topViewController());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->data(), shop.world.item("pack.ocean"));
+    shop.driver.finishAnimations();
+    EXPECT_EQ(top->title(), "Ocean Calm");
+    EXPECT_THAT(shop.hits(), Contains("page BuyInappView"));
+    EXPECT_EQ(top->inappBuyButton()->title(), "Download");
+    EXPECT_EQ(top->inappBuyButton()->alpha(), 1);
+
+    auto* back = dynamic_cast<ui::Button*>(top->navigationItem().leftBarButtonItem()->customView().get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->title(), "Back");
+    back->sendActionsForControlEvents(ui::TouchUpInside);
+    EXPECT_EQ(navigation->topViewController(), top) << "popped on the next turn";
+    shop.world.settle([&] { return navigation->topViewController() == list.get(); });
+    EXPECT_EQ(navigation->topViewController(), list.get());
+}
+
+TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWithTheNetwork) {
+    load();
+    net::Reachability::force(false);
+    list->buyAll();
+    ASSERT_NE(ui::AlertView::visibleAlert(), nullptr);
+    ui::AlertView::visibleAlert()->dismiss(0, false);
+    EXPECT_EQ(list->buyAllDataItem()->state(), InappItem::stateReady);
+
+    net::Reachability::force(true);
+    ASSERT_TRUE(shop.world.server.setFaults("stall=1")); // each archive stays open a while
+    list->buyAll();
+    ASSERT_TRUE(
+        shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateDownloading; }));
+    EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Downloading");
+    ASSERT_TRUE(shop.world.settleDownloads());
+    EXPECT_EQ(list->buyAllDataItem()->state(), InappItem::stateInstalled);
+    EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Installed");
+    EXPECT_EQ(list->busyView()->alpha(), 0);
+    EXPECT_EQ(table().numberOfRows(0), 4) << "installed packs stay listed";
+}
+
+TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfflineShowsOnlyTheNoNetworkAlert) {
+    auto screen = details("pack.ocean");
+    net::Reachability::force(false);
+    screen->buyInappItem();
+    ASSERT_NE(ui::AlertView::visibleAlert(), nullptr);
+    ui::AlertView::visibleAlert()->dismiss(0, false);
+    EXPECT_EQ(shop.world.item("pack.ocean")->state(), InappItem::stateReady);
+    EXPECT_THAT(shop.hits(), ElementsAre("page BuyInappView"));
+    net::Reachability::force(true);
+}
+
+TEST_F(PurchaseScreens, PurchaseDetailsViewControllerFollowsItsPackFromDownloadToInstalled) {
+    auto screen = details("pack.ocean");
+    ASSERT_TRUE(shop.world.server.setFaults("stall=1"));
+    screen->buyInappItem();
+    EXPECT_THAT(shop.hits(),
+                Contains("BuyInappView BUY_INAPP_BUTTON_CLICKED org.orvelle.alarm.pack.ocean 0"));
+    auto ocean = shop.world.item("pack.ocean");
+    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
+    EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Downloading");
+    EXPECT_EQ(screen->inappBuyButton()->alpha(), 0);
+    EXPECT_EQ(screen->busyView()->alpha(), 1);
+    ASSERT_TRUE(shop.world.settleDownloads());
+    EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Installed");
+    EXPECT_EQ(screen->busyView()->alpha(), 0);
+
+    // Off screen it no longer follows its pack.
+    screen->viewWillDisappear(false);
+    shop.world.item("pack.ocean")->deleteContentData();
+    shop.world.item("pack.ocean")->notifyChange();
+    EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Installed");
+}
+
+TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfADownloadingPackShowsItsProgressAtOnce) {
+    auto ocean = shop.world.item("pack.ocean");
+    ocean->buy();
+    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
+    auto screen = details("pack.ocean");
+    EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Downloading");
+    EXPECT_EQ(ShopWorld::alphaOf(screen->view(), Tag::progressTag), 1);
+    EXPECT_THAT(ShopWorld::textOf(screen->view(), Tag::progressTag), testing::EndsWith("%"));
+    EXPECT_EQ(screen->busyView()->alpha(), 1);
+    EXPECT_TRUE(dynamic_cast<ui::ActivityIndicatorView*>(screen->busyView())->isAnimating());
+}
+
+TEST_F(PurchaseScreens, PurchaseItemCellFollowsOnlyThePackItShows) {
+    auto cell = PurchaseItemCell::cell();
+    ASSERT_NE(cell, nullptr);
+    auto ocean = shop.world.item("pack.ocean");
+    auto theta = shop.world.item("pack.theta");
+    cell->setInappItem(ocean);
+    EXPECT_EQ(cell->inappNameLabel()->text(), "Ocean Calm");
+    EXPECT_EQ(ShopWorld::textOf(*cell, Tag::actionLabelTag), "Download");
+    ASSERT_TRUE(shop.world.server.setFaults("stall=1"));
+    ocean->buy();
+    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
+    EXPECT_EQ(ShopWorld::textOf(*cell, Tag::stateTag), "Downloading");
+    EXPECT_EQ(cell->busyView()->alpha(), 1);
+
+    cell->setInappItem(theta);
+    EXPECT_EQ(cell->inappNameLabel()->text(), "Theta Waves");
+    ASSERT_TRUE(shop.world.settleDownloads());
+    EXPECT_EQ(ocean->state(), InappItem::stateInstalled);
+    EXPECT_EQ(ShopWorld::textOf(*cell, Tag::actionLabelTag), "Download") << "still theta's";
+    EXPECT_EQ(cell->busyView()->alpha(), 0);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/analytics/AnalyticsClient.h"
+#include "core/analytics/KREventsLogger.h"
+#include "packs/items/InappItem.h"
+#include "packs/screens/ShopClasses.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "tests/packs/PackWorld.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace shop_testing {
+
+// A pack world with the shop's classes, a headless window and the analytics hits counted
+// from the test's start.
+class ShopWorld {
+public:
+    explicit ShopWorld(ui::Size windowSize = {1024, 768}) : window(windowSize, 1), driver(window) {
+        packs::registerShopClasses();
+        orvelle::KREventsLogger::logger().startGAN("shop-test", 0);
+        eventsMark = orvelle::AnalyticsClient::shared().queuedHits().size();
+    }
+
+    // Each hit since the start: "<category> <action> <label> <value>" for events, "page <name>"
+    // for page views.
+    std::vector<std::string> hits() const {
+        std::vector<std::string> result;
+        foundation::Array all = orvelle::AnalyticsClient::shared().queuedHits();
+        for (std::size_t i = eventsMark; i < all.size(); ++i) {
+            const foundation::Dictionary& hit = *all[i].dictionary();
+            auto text = [&](const char* key) {
+                const foundation::Value* value = hit.find(key);
+                return value && value->string() ? *value->string() : std::string();
+            };
+            if (hit.find("action"))
+                result.push_back(text("category") + " " + text("action") + " " + text("label") + " " +
+                                 std::to_string(hit.find("value")->intValue()));
+            else
+                result.push_back("page " + text("page"));
+        }
+        return result;
+    }
+
+    // Makes every sound pack look installed (its content folder exists).
+    void installAllPacks() {
+        for (const auto& item : world.catalogue->inappItems())
+            if (item->type() == packs::InappItem::typeBank)
+                std::filesystem::create_directories(item->contentDir());
+    }
+
+    static std::string textOf(ui::View& view, int tag) {
+        auto* label = dynamic_cast<ui::Label*>(view.viewWithTag(tag));
+        return label ? label->text() : std::string("(no label)");
+    }
+    static double alphaOf(ui::View& view, int tag) {
+        ui::View* shown = view.viewWithTag(tag);
+        return shown ? shown->alpha() : -1;
+    }
+
+    packs_testing::PackWorld world;
+    ui::Window window;
+    ui::HeadlessDriver driver;
+    std::size_t eventsMark = 0;
+};
+
+} // namespace shop_testing
