@@ -62,7 +62,7 @@ TEST_F(SettingsListsTest, AlarmModesListOneRowPerValidModeSizedToThem) {
         const char* lastDescription;
     };
     for (const Case& c : {Case{{0, 1, 2, 3}, 380, 386, "Custom", "Your own wake window and sounds."},
-                          Case{{0, 1, 2, 3, 4}, 475, 481, "_Loc_ModeName5", "_Loc_ModeDescr5"}}) {
+                          Case{{0, 1, 2, 3, 5}, 475, 481, "_Loc_ModeName6", "_Loc_ModeDescr6"}}) {
         DataSource::data().setObject("AlarmMode", 1);
         auto modes = std::make_shared<orvelle::AlarmModeOptionController>([&] { return c.modes; });
         open(modes);
