@@ -9,8 +9,7 @@
 namespace orvelle {
 
 MusicTabHostViewController::MusicTabHostViewController()
-    : NWViewController("MusicShopViewController", "MusicShopViewController_iPad"),
-      m_tracks(std::make_shared<MusicTracksViewController>()) {}
+    : NWViewController("MusicShopViewController"), m_tracks(std::make_shared<MusicTracksViewController>()) {}
 
 MusicTabHostViewController::~MusicTabHostViewController() {
     m_tracks->setParentController(nullptr);

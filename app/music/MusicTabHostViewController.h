@@ -10,9 +10,11 @@ namespace orvelle {
 
 class MusicTracksViewController;
 
-// The music tab's screen until the music shop comes: the sound list below a navigation bar
-// whose left button opens the list's mode chooser and whose right one is the list's edit
-// button. Made by the name "MusicShopViewController" from "MusicShopViewController_iPad".
+// The music tab's screen where the shop's screens are not registered (the application's own
+// tests): the sound list below a navigation bar whose left button opens the list's mode
+// chooser and whose right one is the list's edit button. Made by the name
+// "MusicShopViewController", its view built in code; the program registers the music shop
+// (packs::MusicShopViewController) under that name instead.
 class MusicTabHostViewController : public NWViewController, public MusicShopScreen, public MusicTracksOwner {
 public:
     MusicTabHostViewController();

@@ -26,6 +26,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 namespace orvelle {
 
 namespace {
@@ -140,9 +142,15 @@ void MusicTracksViewController::relocateSubviewsforOrientation(ui::InterfaceOrie
         ui::Rect frame = m_selectModeView->frame();
         frame.origin.x = ui::isLandscape(orientation) ? 0 : -frame.size.width;
         m_selectModeView->setFrame(frame);
-        // In landscape the panel is a column of its own: the rest stands beside it.
+        // In landscape the panel is a column of its own: the rest stands beside it, below
+        // what the owner keeps above the list (its pack strip).
         if (m_entireMusicView) {
             ui::Rect beside = view().bounds();
+            const double top = m_parentController && m_parentController->inappContent()
+                                   ? std::min(m_entireMusicView->frame().minY(), beside.height())
+                                   : 0;
+            beside.origin.y = top;
+            beside.size.height -= top;
             if (ui::isLandscape(orientation)) {
                 beside.origin.x = frame.size.width;
                 beside.size.width -= frame.size.width;

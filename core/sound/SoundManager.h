@@ -137,9 +137,11 @@ public:
                                   const SoundPack& inappItem);
     void cancelPreviousDownloadingTrackPreview();
     void stopTrackPreviewPlaying();
+    // Not owned: a screen that sets itself clears it (when it is still the delegate) as it goes.
     void setPlayingTrackPreviewDelegate(TrackPreviewDelegate* delegate) {
         m_playingTrackPreviewDelegate = delegate;
     }
+    TrackPreviewDelegate* playingTrackPreviewDelegate() const { return m_playingTrackPreviewDelegate; }
     int playingTrackPreviewIndex() const { return m_playingTrackPreviewIndex; }
     bool isDownloadingTrackPreview() const { return m_trackPreviewRequest.isRunning(); }
     std::shared_ptr<media::AudioPlayer> previewAudioPlayer() const { return m_previewAudioPlayer; }

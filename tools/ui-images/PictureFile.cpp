@@ -26,6 +26,14 @@ void roundedRectangle(cairo_t* cairo, double x, double y, double width, double h
     cairo_close_path(cairo);
 }
 
+void setVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cairo, gradient);
+    cairo_pattern_destroy(gradient);
+}
+
 bool write(const std::filesystem::path& folder, std::string_view name, std::string_view type, double width,
            double height, const Painter& paint, std::initializer_list<int> scales, std::string_view program) {
     for (int scale : scales) {

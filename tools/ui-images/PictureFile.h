@@ -26,6 +26,9 @@ void paintVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom);
 // A rectangle with corners of radius as the current path's new sub-path.
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius);
 
+// Makes a gradient from top (at y 0) to bottom (at height) the source of what is drawn next.
+void setVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom);
+
 // Draws into a picture of width × height points.
 using Painter = std::function<void(cairo_t*, double width, double height)>;
 

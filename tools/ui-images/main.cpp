@@ -404,6 +404,11 @@ int main(int argc, char** argv) {
          [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, false); }},
         {"tab_btn_back_pressed", "png", 60, 30,
          [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, true); }},
+        // The pack list's back button has the same shape.
+        {"btn_back", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, false); }},
+        {"btn_back_pressed", "png", 60, 30,
+         [](cairo_t* cairo, double width, double height) { backButton(cairo, width, height, true); }},
         // Rows of grouped tables: alone, at the top, at the bottom, in the middle.
         {"tabl_1", "png", 300, 44,
          [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, true, true, false); }},

@@ -2,6 +2,7 @@
 
 #include "core/analytics/AnalyticsClient.h"
 #include "core/analytics/KREventsLogger.h"
+#include "core/sound/SoundManager.h"
 #include "packs/items/InappItem.h"
 #include "packs/screens/ShopClasses.h"
 #include "platform/foundation/Value.h"
@@ -24,6 +25,8 @@ class ShopWorld {
 public:
     explicit ShopWorld(ui::Size windowSize = {1024, 768}) : window(windowSize, 1), driver(window) {
         packs::registerShopClasses();
+        // Track previews come from the content server.
+        world.world.previewsUrl = world.server.url(orvelle::SoundManager::previewsPath);
         orvelle::KREventsLogger::logger().startGAN("shop-test", 0);
         eventsMark = orvelle::AnalyticsClient::shared().queuedHits().size();
     }
