@@ -296,7 +296,8 @@ int MusicPackageDetailsView_iPad::trackCount() const {
 std::string MusicPackageDetailsView_iPad::trackValue(int index, const char* key) const {
     if (!m_inappItem || index < 0 || index >= trackCount())
         return {};
-    const std::string* value = m_inappItem->tracks()[std::size_t(index)][key].string();
+    const foundation::Array tracks = m_inappItem->tracks(); // a copy: kept while it is read
+    const std::string* value = tracks[std::size_t(index)][key].string();
     return value ? *value : std::string();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/web/WebView.h"
 #include "platform/ui/web/WebViewDelegate.h"
 #include "tests/packs/screens/ShopTestSupport.h"
 
@@ -202,14 +203,15 @@ TEST_F(MusicShop, MusicShopViewControllerSendsHttpLinksOfItsBannerToTheOpener) {
     device::UrlOpener::setShared(
         device::UrlOpener::named("record", [&](const std::string& url) { opened.push_back(url); }));
     open();
-    ui::WebView* none = nullptr;
+    auto banner = std::make_shared<ui::WebView>();
     struct Case {
         std::string url;
         bool loads;
     };
     for (const Case& c : {Case{"http://example.org/pack", false}, Case{"HTTP://example.org/x", false},
                           Case{"https://example.org/pack", true}, Case{"file:///banner.html", true}}) {
-        EXPECT_EQ(screen->webViewShouldStartLoad(*none, {c.url, ui::WebNavigationType::LinkClicked}), c.loads)
+        EXPECT_EQ(screen->webViewShouldStartLoad(*banner, {c.url, ui::WebNavigationType::LinkClicked}),
+                  c.loads)
             << c.url;
     }
     device::UrlOpener::setShared(nullptr);

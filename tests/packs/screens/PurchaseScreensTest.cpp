@@ -124,8 +124,10 @@ TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWit
     ASSERT_TRUE(
         shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateDownloading; }));
     EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Downloading");
+    // The members download one after another.
+    ASSERT_TRUE(
+        shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateInstalled; }));
     ASSERT_TRUE(shop.world.settleDownloads());
-    EXPECT_EQ(list->buyAllDataItem()->state(), InappItem::stateInstalled);
     EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Installed");
     EXPECT_EQ(list->busyView()->alpha(), 0);
     EXPECT_EQ(table().numberOfRows(0), 4) << "installed packs stay listed";
