@@ -200,16 +200,17 @@ TEST_F(MusicPackageDetailsView, DownloadingTheShownPackFollowsItsProgressAndOffl
     EXPECT_TRUE(shop.hits().empty());
     net::Reachability::force(true);
 
-    ASSERT_TRUE(shop.world.server.setFaults("stall=1"));
+    shop_testing::ShownStates shown(*ocean, [&] {
+        return view->lblStatus()->text() + " percents " +
+               std::to_string(int(view->lblPackagePercents()->alpha())) + " busy " +
+               std::to_string(int(view->busyView()->alpha())) + " button " +
+               std::to_string(int(view->btnBuyPackage()->alpha()));
+    });
     view->buyInappItem();
     EXPECT_THAT(shop.hits(),
                 ElementsAre("MusicViewController BUY_PACKAGE_BUTTON_CLICKED " + ocean->productId() + " 0"));
-    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == packs::InappItem::stateDownloading; }));
-    EXPECT_EQ(view->lblStatus()->text(), "Downloading");
-    EXPECT_EQ(view->lblPackagePercents()->alpha(), 1);
-    EXPECT_EQ(view->busyView()->alpha(), 1);
-    EXPECT_EQ(view->btnBuyPackage()->alpha(), 0);
     ASSERT_TRUE(shop.world.settleDownloads());
+    EXPECT_THAT(shown.seen, Contains("Downloading percents 1 busy 1 button 0"));
     EXPECT_EQ(view->lblStatus()->text(), "Installed");
     EXPECT_EQ(view->lblPackagePercents()->alpha(), 0);
 }

@@ -119,16 +119,15 @@ TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWit
     EXPECT_EQ(list->buyAllDataItem()->state(), InappItem::stateReady);
 
     net::Reachability::force(true);
-    ASSERT_TRUE(shop.world.server.setFaults("stall=1")); // each archive stays open a while
+    shop_testing::ShownStates shown(*list->buyAllDataItem(),
+                                    [&] { return ShopWorld::textOf(*list->headerView(), Tag::stateTag); });
     list->buyAll();
-    ASSERT_TRUE(
-        shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateDownloading; }));
-    EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Downloading");
     // The members download one after another.
     ASSERT_TRUE(
         shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateInstalled; }));
     ASSERT_TRUE(shop.world.settleDownloads());
     EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Installed");
+    EXPECT_THAT(shown.seen, Contains("Downloading"));
     EXPECT_EQ(list->busyView()->alpha(), 0);
     EXPECT_EQ(table().numberOfRows(0), 4) << "installed packs stay listed";
 }
@@ -146,16 +145,17 @@ TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfflineShowsOnlyTheNoNetwor
 
 TEST_F(PurchaseScreens, PurchaseDetailsViewControllerFollowsItsPackFromDownloadToInstalled) {
     auto screen = details("pack.ocean");
-    ASSERT_TRUE(shop.world.server.setFaults("stall=1"));
+    auto ocean = shop.world.item("pack.ocean");
+    shop_testing::ShownStates shown(*ocean, [&] {
+        return ShopWorld::textOf(screen->view(), Tag::stateTag) + " button " +
+               std::to_string(int(screen->inappBuyButton()->alpha())) + " busy " +
+               std::to_string(int(screen->busyView()->alpha()));
+    });
     screen->buyInappItem();
     EXPECT_THAT(shop.hits(),
                 Contains("BuyInappView BUY_INAPP_BUTTON_CLICKED org.orvelle.alarm.pack.ocean 0"));
-    auto ocean = shop.world.item("pack.ocean");
-    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
-    EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Downloading");
-    EXPECT_EQ(screen->inappBuyButton()->alpha(), 0);
-    EXPECT_EQ(screen->busyView()->alpha(), 1);
     ASSERT_TRUE(shop.world.settleDownloads());
+    EXPECT_THAT(shown.seen, Contains("Downloading button 0 busy 1"));
     EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Installed");
     EXPECT_EQ(screen->busyView()->alpha(), 0);
 
@@ -186,11 +186,16 @@ TEST_F(PurchaseScreens, PurchaseItemCellFollowsOnlyThePackItShows) {
     cell->setInappItem(ocean);
     EXPECT_EQ(cell->inappNameLabel()->text(), "Ocean Calm");
     EXPECT_EQ(ShopWorld::textOf(*cell, Tag::actionLabelTag), "Download");
-    ASSERT_TRUE(shop.world.server.setFaults("stall=1"));
-    ocean->buy();
-    ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
-    EXPECT_EQ(ShopWorld::textOf(*cell, Tag::stateTag), "Downloading");
-    EXPECT_EQ(cell->busyView()->alpha(), 1);
+    ASSERT_TRUE(shop.world.server.setFaults("stall=1")); // the download stays open a while
+    {
+        shop_testing::ShownStates shown(*ocean, [&] {
+            return ShopWorld::textOf(*cell, Tag::stateTag) + " busy " +
+                   std::to_string(int(cell->busyView()->alpha()));
+        });
+        ocean->buy();
+        ASSERT_TRUE(shop.world.settle(
+            [&] { return !shown.seen.empty() && shown.seen.back() == "Downloading busy 1"; }));
+    }
 
     cell->setInappItem(theta);
     EXPECT_EQ(cell->inappNameLabel()->text(), "Theta Waves");

@@ -5,6 +5,7 @@
 #include "core/sound/SoundManager.h"
 #include "packs/items/InappItem.h"
 #include "packs/screens/ShopClasses.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -14,10 +15,26 @@
 #include "tests/packs/PackWorld.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace shop_testing {
+
+// What a view showed after each change of an item, as look() describes it; observing from
+// after the view's own observer, so each entry is the view as that change left it. A download
+// from loopback may pass its states between two turns of a test's wait: this keeps them.
+class ShownStates {
+public:
+    ShownStates(const packs::InappItem& item, std::function<std::string()> look)
+        : m_observation(foundation::NotificationCenter::defaultCenter().addObserver(
+              packs::InappItem::kInappItemChangedNotification, &item,
+              [this, look = std::move(look)](const foundation::Notification&) { seen.push_back(look()); })) {}
+    std::vector<std::string> seen;
+
+private:
+    foundation::Observation m_observation;
+};
 
 // A pack world with the shop's classes, a headless window and the analytics hits counted
 // from the test's start.
