@@ -56,6 +56,10 @@ public:
     static constexpr const char* storeWebUrlKey = "StoreWebURL";
     static constexpr const char* storeIdKey = "StoreId";
     static constexpr const char* storeServerUrlKey = "StoreServerURL";
+    // The maker's password reminder endpoint (a form POST, https or loopback only) and the
+    // access word it asks for.
+    static constexpr const char* passwordReminderUrlKey = "PasswordReminderURL";
+    static constexpr const char* passwordReminderAccessWordKey = "PasswordReminderAccessWord";
     // Twitter: the REST API's root and the program's OAuth consumer key and secret.
     static constexpr const char* twitterApiUrlKey = "TwitterAPIURL";
     static constexpr const char* twitterConsumerKeyKey = "TwitterConsumerKey";

@@ -87,6 +87,8 @@ TEST_F(BuildSettingsTest, TheShippedFileHoldsEveryKeyAndNoRealValue) {
                             BuildSettings::storeWebUrlKey,
                             BuildSettings::storeIdKey,
                             BuildSettings::storeServerUrlKey,
+                            BuildSettings::passwordReminderUrlKey,
+                            BuildSettings::passwordReminderAccessWordKey,
                             BuildSettings::twitterApiUrlKey,
                             BuildSettings::twitterConsumerKeyKey,
                             BuildSettings::twitterConsumerSecretKey,
