@@ -30,6 +30,9 @@ struct HttpRequest {
     // Sends and keeps cookies through the process's CookieJar; off, the request neither
     // sends any nor keeps what the server sets.
     bool useCookies = true;
+    // Follows redirects (to http and https only); off, a redirect is the response, its
+    // "Location" header for the caller to read.
+    bool followRedirects = true;
     // The longest body taken: a longer one ends the request with an Error instead.
     std::optional<std::uint64_t> maxBodyLength;
 
