@@ -55,6 +55,23 @@ TEST_F(SocialToolTest, FacebookMeSignsInThroughTheDeviceAccountAndReportsTheCall
     EXPECT_EQ(printed.find(SocialTestServer::token), std::string::npos);
 }
 
+TEST_F(SocialToolTest, AWebLoginThroughTheFollowingOpenerTakesTheDialogsReturn) {
+    fake.server.route("/dialog/oauth", [](const testing_support::TestHttpServer::Request& request) {
+        std::string state = request.query.substr(request.query.find("&state=") + 7);
+        return testing_support::TestHttpServer::Reply{
+            .status = 302,
+            .headers = {{"Location", std::string("fb123://authorize#access_token=") +
+                                         SocialTestServer::token + "&expires_in=3600&state=" + state}}};
+    });
+    fake.granted = {"read_stream", "publish_stream", "publish_actions"};
+    auto line = run({"--opener", "follow", "facebook", "login"});
+    // Every right granted at once: no second dialog for the publishing rights.
+    EXPECT_EQ(line["state"], foundation::Value("open"));
+    EXPECT_EQ(line["callbacks"], foundation::Value(foundation::Array{"completion"}));
+    EXPECT_EQ(fake.requestsFor("/dialog/oauth").size(), 1u);
+    EXPECT_EQ(printed.find(SocialTestServer::token), std::string::npos);
+}
+
 TEST_F(SocialToolTest, ATwitterPostWithoutAnAccountShowsTheAccountError) {
     auto line = run({"twitter", "post", "Good night"});
     EXPECT_EQ(line["alerts"], foundation::Value(foundation::Array{"Twitter_AccountError"}));

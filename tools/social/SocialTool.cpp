@@ -6,6 +6,7 @@
 #include "core/settings/SettingsData.h"
 #include "platform/accounts/AccountStore.h"
 #include "platform/accounts/FacebookSession.h"
+#include "platform/accounts/FollowingUrlOpener.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
@@ -137,9 +138,21 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
         DataSource::data().setObject(key, settingValue(value));
     if (!options->settings.empty())
         (void)DataSource::source().saveData();
-    device::UrlOpener::setShared(device::UrlOpener::named(options->opener, [&out](const std::string& url) {
-        printLine(out, {{"opened", url}});
-    }));
+    if (options->opener == "follow") {
+        // The login dialog's redirect comes back as the desktop would hand it to the program.
+        std::string prefix =
+            "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
+        device::UrlOpener::setShared(
+            std::make_shared<accounts::FollowingUrlOpener>(prefix, [](const std::string& url) {
+                RunLoop::main().post(
+                    [url] { accounts::FacebookSession::activeSession()->handleOpenURL(url); });
+            }));
+    } else {
+        device::UrlOpener::setShared(
+            device::UrlOpener::named(options->opener, [&out](const std::string& url) {
+                printLine(out, {{"opened", url}});
+            }));
+    }
 
     const auto& command = options->command;
     if (command[0] == "accounts")

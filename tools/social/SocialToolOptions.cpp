@@ -29,7 +29,7 @@ bool isCommand(const std::vector<std::string>& words, std::initializer_list<cons
 
 std::string SocialToolOptions::usage() {
     return "usage: orvelle-social --home DIR [--config KEY=VALUE]... [--set KEY=VALUE]... "
-           "[--opener xdg|record|fail] COMMAND\n"
+           "[--opener xdg|record|fail|follow] COMMAND\n"
            "commands, each printing one JSON line (tokens and secrets never):\n"
            "  accounts add facebook|twitter --username U --token T [--token-secret S] [--permissions a,b]\n"
            "  accounts list\n"
@@ -62,8 +62,8 @@ foundation::Result<SocialToolOptions> SocialToolOptions::parse(const std::vector
             (word == "--config" ? options.config : options.settings)
                 .emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (word == "--opener") {
-            if (value != "xdg" && value != "record" && value != "fail")
-                return foundation::Error("--opener is xdg, record or fail, not \"" + value + "\"");
+            if (value != "xdg" && value != "record" && value != "fail" && value != "follow")
+                return foundation::Error("--opener is xdg, record, fail or follow, not \"" + value + "\"");
             options.opener = value;
         } else if (commandOptions().contains(word)) {
             options.values[word.substr(2)] = value;
