@@ -130,6 +130,30 @@ void backButton(cairo_t* cairo, double width, double height, bool pressed) {
     cairo_stroke(cairo);
 }
 
+// A pager arrow: a dark disc with a white chevron pointing left or right.
+void pagerArrow(cairo_t* cairo, double width, double height, bool right) {
+    double radius = std::min(width, height) / 2 - 1;
+    cairo_arc(cairo, width / 2, height / 2, radius, 0, 2 * M_PI);
+    cairo_set_source_rgba(cairo, 0, 0, 0, 0.55);
+    cairo_fill(cairo);
+    double reach = radius * 0.35, x = width / 2 + (right ? -reach / 2 : reach / 2);
+    cairo_move_to(cairo, x, height / 2 - reach);
+    cairo_line_to(cairo, x + (right ? reach : -reach), height / 2);
+    cairo_line_to(cairo, x, height / 2 + reach);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_set_line_width(cairo, std::max(2.0, radius * 0.18));
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cairo);
+}
+
+// A dusk sky filling the picture, for the banners' backgrounds.
+void duskSky(cairo_t* cairo, double height) {
+    double top[3] = {0.10, 0.12, 0.28}, bottom[3] = {0.42, 0.30, 0.45};
+    verticalGradient(cairo, height, top, bottom);
+    cairo_paint(cairo);
+}
+
 // The placement test's indicator: a rounded bar, grey when off, amber when half lit, green
 // when lit.
 void placementIndicator(cairo_t* cairo, double width, double height, int state) {
@@ -426,6 +450,15 @@ int main(int argc, char** argv) {
          [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, true, true); }},
         {"tabl_centre_pressed", "png", 300, 44,
          [](cairo_t* cairo, double width, double height) { tableRow(cairo, width, height, false, false, true); }},
+        // The more-apps pager's arrows and link buttons, for a phone and a tablet.
+        {"krads_left", "png", 44, 44, [](cairo_t* cairo, double w, double h) { pagerArrow(cairo, w, h, false); }},
+        {"krads_right", "png", 44, 44, [](cairo_t* cairo, double w, double h) { pagerArrow(cairo, w, h, true); }},
+        {"krads_left_ipad", "png", 64, 64,
+         [](cairo_t* cairo, double w, double h) { pagerArrow(cairo, w, h, false); }},
+        {"krads_right_ipad", "png", 64, 64,
+         [](cairo_t* cairo, double w, double h) { pagerArrow(cairo, w, h, true); }},
+        {"krads_link", "png", 120, 40, [](cairo_t* cairo, double w, double h) { button(cairo, w, h, false); }},
+        {"krads_link_ipad", "png", 180, 56, [](cairo_t* cairo, double w, double h) { button(cairo, w, h, false); }},
         // Behind a night's chart in its share image: a night sky fading to the horizon.
         {"graph_background", "jpg", 748, 383,
          [](cairo_t* cairo, double, double height) {
@@ -433,6 +466,11 @@ int main(int argc, char** argv) {
              verticalGradient(cairo, height, top, bottom);
              cairo_paint(cairo);
          }},
+        // Behind the more-apps banners: a dusk sky for each screen shape.
+        {"krads_back", "jpg", 320, 480, [](cairo_t* cairo, double, double h) { duskSky(cairo, h); }},
+        {"krads_back-568h", "jpg", 320, 568, [](cairo_t* cairo, double, double h) { duskSky(cairo, h); }},
+        {"krads_back_portrait", "jpg", 768, 1024, [](cairo_t* cairo, double, double h) { duskSky(cairo, h); }},
+        {"krads_back_landscape", "jpg", 1024, 768, [](cairo_t* cairo, double, double h) { duskSky(cairo, h); }},
         // The alarm modes' icons: a lit disc with the mode's sign.
         {"mode_icon_1", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 1); }},
         {"mode_icon_2", "png", 60, 60, [](cairo_t* cairo, double w, double h) { modeIcon(cairo, w, h, 2); }},
