@@ -1,6 +1,11 @@
 #include "packs/screens/InappItemDataShown.h"
 
+#include "core/localization/ViewLocalization.h"
 #include "packs/items/InappItem.h"
+#include "packs/screens/MusicPackageDetailsView_iPad.h"
+#include "packs/screens/MusicTabView.h"
+#include "packs/screens/PurchaseItemCell.h"
+#include "packs/screens/ShopClasses.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -11,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "tests/packs/PackWorld.h"
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +235,36 @@ TEST(InappItemDataShown, AnItemShowsItsCataloguePictureAndAsksForAnUnknownSizeOn
     world.catalogue->setProductLocalInfoObject(std::int64_t(12345678), "content-size", ocean->productId());
     InappItemDataShown::updateDataItem(*ocean, *view, false);
     EXPECT_EQ(label(*view, Tag::shortDescriptionTag).text(), "Ocean Calm (12.35 MB)");
+}
+
+TEST(InappItemDataShown, ATabARowAndADetailsViewLookAsTheirSnapshotsWhileDownloadingInstalledAndReady) {
+    packs::registerShopClasses();
+    orvelle::ViewLocalization::localizeLoadedInterfaces(); // as the program does
+    for (int state :
+         {int(InappItem::stateDownloading), int(InappItem::stateInstalled), int(InappItem::stateReady)}) {
+        auto data = itemData(state);
+        data.progress = data.downloading ? 0.42 : -1;
+        const std::string suffix = "_state" + std::to_string(state);
+
+        auto tab = packs::MusicTabView::createView();
+        ASSERT_NE(tab, nullptr);
+        InappItemDataShown::showData(data, *tab, false);
+        tab->newFlagImageView()->setHidden(state != InappItem::stateReady);
+        tab->layoutIfNeeded();
+        EXPECT_EQ(testing_support::compareWithSnapshot(*tab->renderToImage(1), "shop/tab" + suffix), "");
+
+        auto row = packs::PurchaseItemCell::cell();
+        ASSERT_NE(row, nullptr);
+        InappItemDataShown::showData(data, *row, false);
+        row->layoutIfNeeded();
+        EXPECT_EQ(testing_support::compareWithSnapshot(*row->renderToImage(1), "shop/row" + suffix), "");
+
+        auto details =
+            packs::MusicPackageDetailsView_iPad::createViewForOrientation(ui::InterfaceOrientation::Portrait);
+        ASSERT_NE(details, nullptr);
+        ui::View& panel = *details->packgageDetailsView();
+        InappItemDataShown::showData(data, panel, true);
+        panel.layoutIfNeeded();
+        EXPECT_EQ(testing_support::compareWithSnapshot(*panel.renderToImage(1), "shop/details" + suffix), "");
+    }
 }
