@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -128,6 +129,11 @@ public:
     virtual std::string_view kind() const { return "view"; }
     // For an on/off switch, whether it is on; nothing for other views.
     virtual std::optional<bool> switchState() const { return std::nullopt; }
+    // For a view that shows a page, the page's address; empty for others.
+    virtual std::string shownAddress() const { return {}; }
+    // For a view that shows a page, its links that show: each one's address and its box in
+    // window coordinates; none for others.
+    virtual std::vector<std::pair<std::string, Rect>> linksInWindow() const { return {}; }
 
     // The tree. Adding a view that has a superview moves it.
     View* superview() const { return m_superview; }

@@ -99,6 +99,8 @@ private:
         }
         if (auto on = view.switchState())
             entry.set("on", *on);
+        if (auto address = view.shownAddress(); !address.empty())
+            describePage(view, address, visible, entry);
         if (cell) {
             if (auto path = table ? table->indexPathForCell(*cell) : std::nullopt) {
                 entry.set("section", path->section);
@@ -108,6 +110,23 @@ private:
             entry.set("accessory", accessoryName(cell->accessoryType()));
         }
         views.push_back(std::move(entry));
+    }
+
+    // A page's address and its links within the visible part of the view.
+    void describePage(const View& page, const std::string& pageAddress, const Rect& visible,
+                      foundation::Dictionary& entry) const {
+        entry.set("address", pageAddress);
+        foundation::Array links;
+        for (const auto& [address, frame] : page.linksInWindow()) {
+            Rect shown = frame.intersection(visible);
+            if (shown.isEmpty())
+                continue;
+            foundation::Dictionary link;
+            link.set("address", address);
+            putFrame(link, shown, m_scale);
+            links.push_back(std::move(link));
+        }
+        entry.set("links", std::move(links));
     }
 
     double m_scale;

@@ -13,8 +13,9 @@ class Window;
 // "tag", "kind", "x", "y", "w", "h" (its visible part, in window pixels) and, where they
 // apply, "text", "image" (the bundle name), "action" (the first connected action),
 // "selected", "enabled", "on", and for cells "section", "row" and "accessory" ("none",
-// "disclosure", "checkmark"); "popover" (its frame, or null); "alert" and "sheet" (null, or
-// "title", "message" and "buttons" with their "text" and frames). Main thread only.
+// "disclosure", "checkmark"), for web views "address" (the page's, with its fragment) and
+// "links" (those that show, each with its "address" and frame); "popover" (its frame, or null); "alert" and
+// "sheet" (null, or "title", "message" and "buttons" with their "text" and frames). Main thread only.
 struct ViewMap {
     static foundation::Dictionary describe(Window& window);
 };

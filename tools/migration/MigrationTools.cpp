@@ -9,6 +9,10 @@
 #include "platform/ui/web/WebAddress.h"
 #include "tools/migration/MigrationToolOptions.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 namespace orvelle {
 namespace {
 
@@ -55,6 +59,15 @@ struct HomeScope {
     ~HomeScope() { foundation::Sandbox::setHome({}); }
 };
 
+// An argument of the desktop entry's Exec line, quoted only when it has to be: xdg-open's own
+// launcher (where no desktop environment runs) takes the line's words as they stand.
+std::string execArgument(const std::string& argument) {
+    bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::strchr("/._+-,:@=", c) != nullptr;
+    });
+    return plain ? argument : device::DesktopApplications::quoteExecArgument(argument);
+}
+
 int install(const MigrationToolOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code error;
     fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -63,8 +76,7 @@ int install(const MigrationToolOptions& options, std::ostream& out, std::ostream
         return 1;
     }
     std::string entry = "[Desktop Entry]\nType=Application\nName=Orvelle sibling\nNoDisplay=true\nExec=" +
-                        device::DesktopApplications::quoteExecArgument(program.string()) + " --home " +
-                        device::DesktopApplications::quoteExecArgument(options.home.string()) +
+                        execArgument(program.string()) + " --home " + execArgument(options.home.string()) +
                         " open %u\nMimeType=x-scheme-handler/" + std::string(MigrationManager::scheme) +
                         ";\n";
     auto installed = device::DesktopApplications::install(

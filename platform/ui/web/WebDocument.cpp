@@ -34,6 +34,22 @@ litehtml::element::ptr namedElement(const litehtml::element::ptr& element, const
     return nullptr;
 }
 
+// The links under element that show (a hidden element hides all it holds).
+void collectLinks(const litehtml::element::ptr& element, const std::string& pageAddress,
+                  std::vector<WebDocument::Link>& links) {
+    if (!element || !element->is_visible())
+        return;
+    const char* tag = element->get_tagName();
+    const char* href = element->get_attr("href");
+    if (tag && strcasecmp(tag, "a") == 0 && href) {
+        litehtml::position box = element->get_placement();
+        if (box.width > 0 && box.height > 0)
+            links.push_back({resolveAddress(href, pageAddress), Rect(box.x, box.y, box.width, box.height)});
+    }
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+        collectLinks(element->get_child(static_cast<int>(i)), pageAddress, links);
+}
+
 } // namespace
 
 WebDocument::WebDocument(std::string_view html, std::string pageAddress, std::filesystem::path baseFolder,
@@ -95,6 +111,13 @@ std::optional<std::string> WebDocument::linkAt(Point point) const {
             return resolveAddress(href, pageAddress());
     }
     return std::nullopt;
+}
+
+std::vector<WebDocument::Link> WebDocument::links() const {
+    std::vector<Link> links;
+    if (m_parsed->document && m_width >= 0)
+        collectLinks(m_parsed->document->root(), pageAddress(), links);
+    return links;
 }
 
 std::optional<double> WebDocument::fragmentTop(std::string_view fragment) const {

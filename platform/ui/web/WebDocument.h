@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _cairo;
 using cairo_t = struct _cairo;
@@ -48,6 +49,13 @@ public:
 
     // The address of the link at point (page coordinates), resolved against the page.
     std::optional<std::string> linkAt(Point point) const;
+    // A link that shows: its resolved address and its box (page coordinates).
+    struct Link {
+        std::string address;
+        Rect frame;
+    };
+    // The links that show on the laid-out page, in document order.
+    std::vector<Link> links() const;
     // The top of the element a fragment names (its id, or the name of an <a>).
     std::optional<double> fragmentTop(std::string_view fragment) const;
 

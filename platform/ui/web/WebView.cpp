@@ -67,6 +67,15 @@ std::string WebView::title() const {
     return m_document ? m_document->title() : std::string();
 }
 
+std::vector<std::pair<std::string, Rect>> WebView::linksInWindow() const {
+    std::vector<std::pair<std::string, Rect>> links;
+    if (!m_document)
+        return links;
+    for (const auto& link : m_document->links())
+        links.emplace_back(link.address, m_contentView->convertRectToView(link.frame, nullptr));
+    return links;
+}
+
 void WebView::setOpaque(bool opaque) {
     if (opaque == m_opaque)
         return;

@@ -87,6 +87,8 @@ public:
     // without one) and title; empty while nothing is shown.
     std::string pageAddress() const;
     std::string title() const;
+    std::string shownAddress() const override { return pageAddress(); }
+    std::vector<std::pair<std::string, Rect>> linksInWindow() const override;
     const std::filesystem::path& baseFolder() const { return m_baseFolder; }
 
     void layoutSubviews() override;

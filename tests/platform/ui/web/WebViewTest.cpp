@@ -464,7 +464,7 @@ TEST_F(WebViewTest, TheDelegateIsAskedAndMayKeepTheLinkFromTheView) {
     web->setDelegate(nullptr);
 }
 
-TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWebWithItsTitle) {
+TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapShowsItsTitleAddressAndLinks) {
     WebView::registerInterfaceClass();
     auto objects = InterfaceLoader::loadFromText(
         R"({"objects": [{"class": "WebView", "tag": 7, "frame": [0, 0, 300, 200], "opaque": false}]})",
@@ -476,7 +476,11 @@ TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWebWithItsTitle) {
 
     web->removeFromSuperview();
     window.addSubview(made);
-    made->loadHTMLString("<title>Help</title><p>text</p>", base);
+    made->loadHTMLString("<title>Help</title><body style=\"margin:0\"><a href=\"#top\" "
+                         "style=\"display:block;height:40px\">Top</a><div style=\"display:none\">"
+                         "<a href=\"#hidden\">Hidden</a></div></body>",
+                         base);
+    window.layoutIfNeeded();
     auto map = ViewMap::describe(window);
     const auto* views = map["views"].array();
     ASSERT_NE(views, nullptr);
@@ -485,6 +489,16 @@ TEST_F(WebViewTest, InterfaceFilesMakeItAndTheViewMapCallsItWebWithItsTitle) {
     EXPECT_EQ(*entry.find("tag")->integer(), 7);
     EXPECT_EQ(*entry.find("kind")->string(), "web");
     EXPECT_EQ(*entry.find("text")->string(), "Help");
+    // Its address and the links that show, where a click reaches them.
+    EXPECT_EQ(*entry.find("address")->string(), made->pageAddress());
+    const auto* links = entry.find("links")->array();
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(links->size(), 1u);
+    const auto& link = *links->front().dictionary();
+    EXPECT_TRUE(link.find("address")->string()->ends_with("#top"));
+    EXPECT_EQ(*link.find("y")->integer(), 0);
+    EXPECT_EQ(*link.find("w")->integer(), 300);
+    EXPECT_EQ(*link.find("h")->integer(), 40);
 }
 
 TEST_F(WebViewTest, ATypicalPageDrawsAsItsSnapshot) {
