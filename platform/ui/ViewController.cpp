@@ -159,8 +159,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     if (!sheet)
         host->beginAppearance(false, animated);
     window->addSubview(view);
-    auto finish = [controller, host, sheet, animated, completion = std::move(completion)](bool) {
-        controller->endAppearance(true, animated);
+    // The animation lives on the presented view: its completion holds the controller weakly, so
+    // a presentation still under way when the program quits leaves no cycle behind.
+    auto finish = [weak = std::weak_ptr<ViewController>(controller), host, sheet, animated,
+                   completion = std::move(completion)](bool) {
+        auto presented = weak.lock();
+        if (!presented)
+            return;
+        presented->endAppearance(true, animated);
         if (!sheet)
             host->endAppearance(false, animated);
         if (completion)

@@ -67,12 +67,13 @@ struct Desktop {
     testing_support::TemporaryDirectory root;
 };
 
-// A night recorded by the night tool into the home, its folder.
+// A night recorded by the night tool into the home, its folder. The tool records eight hours
+// of simulated night, which takes minutes in a sanitizer build: the wait is generous.
 fs::path recordNight(const fs::path& home) {
     auto tool = ChildProcess::start({ORVELLE_NIGHT, "demo"}, {"ORVELLE_HOME=" + home.string()});
     if (!tool)
         return {};
-    auto line = tool->readLine(120);
+    auto line = tool->readLine(900);
     tool->wait();
     if (!line)
         return {};
