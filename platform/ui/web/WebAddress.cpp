@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebAddress.h"
 
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/UrlSyntax.h"
 
 #include <algorithm>
@@ -10,32 +11,10 @@
 namespace ui::web {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// A path's bytes from its escapes; a NUL among them gives nothing.
 std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (decoded.find('\0') != std::string::npos)
+    auto decoded = foundation::PercentEncoding::decode(text);
+    if (!decoded || decoded->find('\0') != std::string::npos)
         return std::nullopt;
     return decoded;
 }
