@@ -10,7 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/web/WebView.h"
 #include "social/ads/KRBannerViewDelegate.h"
-#include "social/ads/KRUILabelAdditions.h"
+#include "social/views/KRUILabelAdditions.h"
 
 namespace social {
 namespace {
@@ -130,7 +130,7 @@ void KRBannerView::setDescription(const std::string& description) {
     if (m_device != AdsDevice::Tablet) {
         m_descriptionLabel->setText(description);
         ui::Rect frame = m_descriptionLabel->frame();
-        frame.size.height = contentHeight(*m_descriptionLabel);
+        frame.size.height = KRUILabelAdditions::contentHeight(*m_descriptionLabel);
         m_descriptionLabel->setFrame(frame);
         return;
     }

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/web/WebView.h"
 #include "social/ads/KRBannerViewDelegate.h"
-#include "social/ads/KRUILabelAdditions.h"
+#include "social/views/KRUILabelAdditions.h"
 
 #include "tests/support/SimulatedTime.h"
 
@@ -128,23 +128,9 @@ TEST_F(KRBannerViewTest, OnAPhoneTheDescriptionLabelIsAsHighAsItsText) {
     banner->setDescription(std::string(40, 'w') +
                            " and a description long enough to wrap over several lines");
     EXPECT_GT(label.frame().height(), 2 * oneLine);
-    EXPECT_EQ(label.frame().height(), social::contentHeight(label));
+    EXPECT_EQ(label.frame().height(), social::KRUILabelAdditions::contentHeight(label));
     banner->setDescription("");
     EXPECT_EQ(label.frame().height(), 0);
-}
-
-TEST_F(KRBannerViewTest, ContentHeightWrapsWithinTheWidthAndStopsAt2000) {
-    ui::Label label({0, 0, 100, 10});
-    EXPECT_EQ(social::contentHeight(label), 0);
-    label.setText("several words that need more than one line at this width");
-    double narrow = social::contentHeight(label);
-    EXPECT_GT(narrow, social::contentHeightForWidth(label, 1000));
-    EXPECT_EQ(social::contentHeightForWidth(label, 100), narrow);
-    std::string tall;
-    for (int i = 0; i < 400; ++i)
-        tall += "line ";
-    label.setText(tall);
-    EXPECT_EQ(social::contentHeightForWidth(label, 20), 2000);
 }
 
 TEST_F(KRBannerViewTest, TheLinkButtonTellsTheDelegate) {
