@@ -5,7 +5,9 @@
 #include "app/program/Handover.h"
 #include "app/program/ProgramOptions.h"
 #include "app/tabs/TabBarViewController.h"
+#include "core/config/BuildSettings.h"
 #include "packs/screens/ShopClasses.h"
+#include "platform/accounts/FollowingUrlOpener.h"
 #include "platform/device/InstanceClient.h"
 #include "platform/device/InstanceServer.h"
 #include "platform/device/InstanceSocketPath.h"
@@ -93,7 +95,8 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
     }
     if (options.networkGiven)
         net::Reachability::force(options.network);
-    if (options.opener) {
+    // The following opener hands its returns to the application, which does not exist yet.
+    if (options.opener && *options.opener != "follow") {
         device::UrlOpener::setShared(device::UrlOpener::named(*options.opener, [](const std::string& url) {
             std::printf("opened %s\n", url.c_str());
             std::fflush(stdout);
@@ -106,6 +109,20 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
         mail::MailComposer::setShared(*composer);
     }
     return {};
+}
+
+// A web login without a browser: the login dialog's redirect to the program's own scheme
+// comes back as the desktop would hand it over, on a later turn of the main loop (the login
+// that opened the dialog is still under way).
+void useFollowingOpener(Handover& handover) {
+    std::string prefix = "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
+    device::UrlOpener::setShared(
+        std::make_shared<accounts::FollowingUrlOpener>(prefix, [&handover](const std::string& url) {
+            foundation::RunLoop::main().post([&handover, url] {
+                if (auto line = Handover::openLine(url); !line || !handover.handle(*line))
+                    complain("the login's return is not a URL the program takes");
+            });
+        }));
 }
 
 int runApplication(const ProgramOptions& options, const std::filesystem::path& socket) {
@@ -145,6 +162,8 @@ int runApplication(const ProgramOptions& options, const std::filesystem::path& s
         });
         handover.setViewMapWriter(viewMap.get());
     }
+    if (options.opener == "follow")
+        useFollowingOpener(handover);
     auto windowOptions = ui::Application::optionsFromEnvironment();
     windowOptions.title = "Orvelle";
     windowOptions.pollInput = clock != nullptr;
@@ -164,6 +183,8 @@ int runApplication(const ProgramOptions& options, const std::filesystem::path& s
             complain("view map: " + written.error().message());
     }
     server.value().reset();
+    if (options.opener == "follow")
+        device::UrlOpener::setShared(nullptr);
     return status;
 }
 

@@ -40,7 +40,8 @@ std::string ProgramOptions::usage() {
     return "usage: orvelle [--home DIR] [--accelerometer iio|replay:FILE.csv|none]\n"
            "               [--microphone sdl|file:FILE.wav|none] [--network auto|on|off]\n"
            "               [--clock \"simulated:YYYY-MM-DD HH:MM:SS\"] [--view-map FILE]\n"
-           "               [--opener xdg|record|fail] [--mail xdg-email|eml:DIR|none] [URL | FILE]\n"
+           "               [--opener xdg|record|fail|follow] [--mail xdg-email|eml:DIR|none]\n"
+           "               [URL | FILE]\n"
            "       orvelle [--home DIR] URL | FILE | --push FILE.json | --push-token HEX\n"
            "                 | --advance SECONDS\n"
            "                 (to the orvelle that runs for that home; a URL, a FILE or --push starts\n"
@@ -114,8 +115,8 @@ foundation::Result<ProgramOptions> ProgramOptions::parse(const std::vector<std::
          }},
         {"--opener",
          [&](const std::string& value) -> foundation::Result<void> {
-             if (value != "xdg" && value != "record" && value != "fail")
-                 return bad("--opener takes xdg, record or fail, not \"" + value + "\"");
+             if (value != "xdg" && value != "record" && value != "fail" && value != "follow")
+                 return bad("--opener takes xdg, record, fail or follow, not \"" + value + "\"");
              options.opener = value;
              return {};
          }},

@@ -22,7 +22,9 @@ struct ProgramOptions {
     std::optional<double> simulatedStart; // absolute time the simulated clock starts at
     std::optional<std::filesystem::path> viewMap;
     // The URL opener: "xdg" (the desktop's), "record" (each URL as a line "opened URL" on
-    // standard output, opening nothing) or "fail" (opens nothing, answers no).
+    // standard output, opening nothing), "fail" (opens nothing, answers no) or "follow" (fetches
+    // the address and hands a redirect to the program's Facebook login return back to the
+    // program, as the desktop would: a web login without a browser).
     std::optional<std::string> opener;
     // Where composed mail goes: "xdg-email", "eml:DIR" or "none" (mail::MailComposer::named).
     std::optional<std::string> mail;

@@ -83,7 +83,7 @@ TEST(ProgramOptionsTest, BadCommandLinesSayWhatIsWrong) {
         {{"--advance", "10s"}, "--advance takes seconds from 0 to a year, not \"10s\""},
         {{"--advance", "nan"}, "--advance takes seconds from 0 to a year, not \"nan\""},
         {{"--advance", "1e9"}, "--advance takes seconds from 0 to a year, not \"1e9\""},
-        {{"--opener", "sh"}, "--opener takes xdg, record or fail, not \"sh\""},
+        {{"--opener", "sh"}, "--opener takes xdg, record, fail or follow, not \"sh\""},
         {{"--mail", "sendmail"}, "--mail takes xdg-email, eml:DIR or none, not \"sendmail\""},
         {{"--mail", "eml:"}, "--mail takes xdg-email, eml:DIR or none, not \"eml:\""},
         {{"https://a/", "https://b/"}, "one URL at a time"},

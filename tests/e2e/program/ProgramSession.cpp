@@ -13,7 +13,9 @@ using testing_support::ChildProcess;
 namespace program_e2e {
 
 ProgramSession::ProgramSession(const std::vector<std::string>& extra,
-                               const std::vector<std::string>& environment, bool captureStandardError) {
+                               const std::vector<std::string>& environment, bool captureStandardError,
+                               LoginPrompt prompt)
+    : m_prompt(prompt) {
     if (!ChildProcess::inPath("xdotool")) {
         m_error = "xdotool is not installed (scripts/setup installs it)";
         return;
@@ -62,11 +64,11 @@ bool ProgramSession::launch() {
     }
     auto prompt = [](const foundation::Value& map) { return findView(map, named("skipButton")) != nullptr; };
     auto tabs = [&](const foundation::Value& map) { return map["selectedTab"].isNumber() && !prompt(map); };
-    // A first run shows the Facebook login prompt before the tabs: it is skipped.
+    // A first run shows the Facebook login prompt before the tabs.
     if (!waitFor(
             [&](const foundation::Value& map) { return tabs(map) || findView(map, named("skipButton")); }))
         m_error = "orvelle wrote no view map with the tab container";
-    else if (auto map = viewMap(); !tabs(map)) {
+    else if (auto map = viewMap(); !tabs(map) && m_prompt == LoginPrompt::Skip) {
         const foundation::Dictionary* skip = findView(map, named("skipButton"));
         if (!skip || !clickUntil(*skip, tabs))
             m_error = "the login prompt's Skip did not lead to the tab container";

@@ -17,12 +17,15 @@ namespace program_e2e {
 // view map of its own. `environment` adds variables ("NAME=value") or replaces the session's
 // own ones of the same name; `extra` options --accelerometer, --microphone and --network replace
 // the session's own. With captureStandardError the program's standard error goes to
-// standardErrorPath() instead of the test's.
+// standardErrorPath() instead of the test's. The Facebook login prompt of a first run is
+// skipped, so that each launch ends on the tab container, unless the prompt is left.
 class ProgramSession {
 public:
+    enum class LoginPrompt { Skip, Leave };
+
     explicit ProgramSession(const std::vector<std::string>& extra = {},
                             const std::vector<std::string>& environment = {},
-                            bool captureStandardError = false);
+                            bool captureStandardError = false, LoginPrompt prompt = LoginPrompt::Skip);
 
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
@@ -55,7 +58,8 @@ public:
     bool screenshot(const std::filesystem::path& file) const;
 
 private:
-    // Starts the program with m_arguments and waits for its first view map.
+    // Starts the program with m_arguments and waits for its first view map with the tab
+    // container or the login prompt (skipped unless left).
     bool launch();
 
     testing_support::TemporaryDirectory m_folder;
@@ -63,6 +67,7 @@ private:
     std::vector<std::string> m_environment;
     std::vector<std::string> m_arguments;
     std::unique_ptr<testing_support::ChildProcess> m_program;
+    LoginPrompt m_prompt;
     std::string m_error;
 };
 
