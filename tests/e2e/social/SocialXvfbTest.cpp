@@ -158,7 +158,8 @@ TEST(SocialXvfbTest, TheFirstRunsLoginPromptSignsInThroughTheDialogAndStoresTheP
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     ::kill(session.program().pid(), SIGTERM);
-    EXPECT_EQ(session.program().wait(), 0);
+    int status = session.program().wait();
     std::string log = session.standardError();
+    EXPECT_EQ(status, 0) << log;
     EXPECT_EQ(log.find(token), std::string::npos) << log;
 }
