@@ -83,6 +83,10 @@ public:
     void link() { reloadSession(); }
     void logoutWithDelegate(const std::weak_ptr<KRFacebookDelegate>&) { logout(); }
     void loginWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate);
+    // loginWithDelegate with the screen as the delegate (told only when it is a
+    // KRFacebookDelegate); signing up is not offered and does nothing.
+    void signInWithParentController(const std::weak_ptr<ui::ViewController>& parentController);
+    void signUpWithParentController(const std::weak_ptr<ui::ViewController>& parentController);
     void checkIfHasPermission(const std::string& permission,
                               const std::weak_ptr<KRFacebookDelegate>& delegate);
 
