@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/net/HttpClient.h"
 
@@ -77,6 +78,11 @@ std::vector<std::string> grantedPermissions(const Value& reply) {
         }
     }
     return granted;
+}
+
+// A picture's reply ("me/picture" answers with the image itself, not JSON).
+bool isPicture(const net::HttpResponse& response) {
+    return foundation::asciiLowercase(response.header("Content-Type").value_or("")).starts_with("image/");
 }
 
 } // namespace
@@ -230,7 +236,7 @@ bool FacebookSession::handleOpenURL(const std::string& url) {
     if (parsed->expiresIn > 0)
         token.expirationDate = token.refreshDate + parsed->expiresIn;
     std::weak_ptr<FacebookSession> weak = self;
-    graphRequest("GET", "me/permissions", token.accessToken, {},
+    graphRequest("GET", "me/permissions", token.accessToken, std::nullopt,
                  [weak, token, pending = std::shared_ptr<PendingLogin>(std::move(pending))](
                      foundation::Result<Value> reply) mutable {
                      auto session = weak.lock();
@@ -348,7 +354,7 @@ void FacebookSession::saveToken() {
 }
 
 void FacebookSession::graphGet(const std::string& path, GraphHandler handler) {
-    graphRequest("GET", path, m_token.accessToken, {}, std::move(handler));
+    graphRequest("GET", path, m_token.accessToken, std::nullopt, std::move(handler));
 }
 
 void FacebookSession::graphPost(const std::string& path, const foundation::Dictionary& params,
@@ -360,11 +366,18 @@ void FacebookSession::graphPost(const std::string& path, const foundation::Dicti
         std::string text = value.string() ? *value.string() : value.stringValue();
         form += PercentEncoding::encodeUnreserved(key) + "=" + PercentEncoding::encodeUnreserved(text);
     }
-    graphRequest("POST", path, m_token.accessToken, form, std::move(handler));
+    graphRequest("POST", path, m_token.accessToken,
+                 GraphBody{"application/x-www-form-urlencoded", std::move(form)}, std::move(handler));
+}
+
+void FacebookSession::graphPost(const std::string& path, const net::MultipartForm& form,
+                                GraphHandler handler) {
+    graphRequest("POST", path, m_token.accessToken, GraphBody{form.contentType(), form.body()},
+                 std::move(handler));
 }
 
 void FacebookSession::graphRequest(const std::string& method, const std::string& path,
-                                   const std::string& accessToken, const std::string& form,
+                                   const std::string& accessToken, std::optional<GraphBody> body,
                                    GraphHandler handler) {
     auto fail = [handler](std::string message) {
         foundation::RunLoop::main().post([handler, message] { handler(Error(message)); });
@@ -391,9 +404,9 @@ void FacebookSession::graphRequest(const std::string& method, const std::string&
     request.timeout = 30;
     request.maxBodyLength = maximumReplyBytes;
     request.useCookies = false;
-    if (method == "POST") {
-        request.body = form;
-        request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    if (body) {
+        request.body = std::move(body->content);
+        request.setHeader("Content-Type", std::move(body->contentType));
     }
     std::erase_if(m_requests, [](const net::HttpTask& task) { return !task.isRunning(); });
     m_requests.push_back(net::HttpClient::start(
@@ -404,6 +417,10 @@ void FacebookSession::graphRequest(const std::string& method, const std::string&
             }
             if (response->statusCode < 200 || response->statusCode > 299) {
                 handler(Error("facebook: " + path + ": status " + std::to_string(response->statusCode)));
+                return;
+            }
+            if (isPicture(*response)) {
+                handler(Value(foundation::Data(response->body.begin(), response->body.end())));
                 return;
             }
             auto parsed = foundation::Json::parse(response->body);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpTask.h"
+#include "platform/net/MultipartForm.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +38,8 @@ public:
                                             const std::optional<foundation::Error>& error)>;
     using PermissionsHandler =
         std::function<void(FacebookSession& session, const std::optional<foundation::Error>& error)>;
-    // A Graph reply's JSON, or why there was none.
+    // A Graph reply's JSON (a picture's reply, "image/..." rather than JSON, comes as its
+    // bytes in a Data value), or why there was none.
     using GraphHandler = std::function<void(foundation::Result<foundation::Value> reply)>;
 
     // Where every session goes (the program sets them once, before the first session).
@@ -81,9 +83,11 @@ public:
     void handleDidBecomeActive();
 
     // Graph API requests with the session's token in the query; the handler runs on the main
-    // run loop, never inside the call. POST sends params as a form.
+    // run loop, never inside the call. POST sends params as a form, or sends a multipart form
+    // of fields and files (uploads).
     void graphGet(const std::string& path, GraphHandler handler);
     void graphPost(const std::string& path, const foundation::Dictionary& params, GraphHandler handler);
+    void graphPost(const std::string& path, const net::MultipartForm& form, GraphHandler handler);
 
     // The constructor of make(); use make().
     FacebookSession(std::vector<std::string> permissions, std::optional<std::string> tokenCacheKey);
@@ -96,8 +100,13 @@ private:
     void startWebLogin(const std::vector<std::string>& scope, bool extending);
     void finishLogin(FacebookToken token, bool extending);
     void failLogin(const foundation::Error& error, bool extending);
+    // What a POST sends.
+    struct GraphBody {
+        std::string contentType;
+        std::string content;
+    };
     void graphRequest(const std::string& method, const std::string& path, const std::string& accessToken,
-                      const std::string& form, GraphHandler handler);
+                      std::optional<GraphBody> body, GraphHandler handler);
     void saveToken();
 
     std::vector<std::string> m_requested;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 #include "social/SocialAlert.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +21,9 @@ class OperationQueue;
 } // namespace foundation
 
 namespace ui {
+class Image;
 class ViewController;
-}
+} // namespace ui
 
 namespace social {
 
@@ -28,8 +31,9 @@ class KRFacebookDelegate;
 
 // The facade over the Facebook client: which session is active, whether the user is
 // authorised, signing in through the device's Facebook account or the login dialog, asking
-// again for the publishing rights, the token cache, the site's cookies, and the posts (the
-// feed, the profile, the timeline script). Subclasses name the permissions asked for. The
+// again for the publishing rights, the token cache, the site's cookies, the posts (the feed,
+// the profile, the timeline script), and the uploads and loads (a video, a photo, the user's
+// likes, posts and picture). Subclasses name the permissions asked for. The
 // facade keeps no state of its own: the client's active session and its cache are all.
 // Main thread only; make it with std::make_shared.
 class KRFacebook : public std::enable_shared_from_this<KRFacebook> {
@@ -108,10 +112,31 @@ public:
     void postToTimelineWithRequestURLString(const std::string& url, const foundation::Dictionary& fields,
                                             std::weak_ptr<KRFacebookDelegate> delegate);
 
+    // Uploads and loads; each signs in first (with the login interface) and does nothing when
+    // the login does not complete. The uploads' outcome shows as postDidFinish/postDidFail.
+    // Posts the video file to "videos" with its title and description (each only when not
+    // empty); a file that cannot be read goes without its bytes. The parent is not consulted.
+    void uploadVideoFile(const std::filesystem::path& file, const std::string& title,
+                         const std::string& description, std::weak_ptr<ui::ViewController> parentController);
+    // Posts the picture (as PNG) to "photos" with its caption, each only when given.
+    void photosUploadWithCaption(const std::string& caption, std::shared_ptr<const ui::Image> image);
+    // "me/likes" to likesDidLoad (errors only logged); "me/posts" to userPostsDidLoad or
+    // userPostsRequestFailedWithError; the large "me/picture" only logged, the delegate told
+    // nothing.
+    void loadLikesWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate);
+    void loadUserPostsWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate);
+    void loadUserPictureWithDelegate(const std::weak_ptr<KRFacebookDelegate>& delegate);
+
 protected:
     void showAlert(SocialAlert alert) const;
 
 private:
+    // Signs in with the login interface, then runs work with this facade and its session.
+    void
+    withAuthorizedSession(std::function<void(KRFacebook& facebook, accounts::FacebookSession& session)> work);
+    // Shows postDidFinish or postDidFail for a post's Graph reply.
+    static void reportPostOutcome(const std::weak_ptr<KRFacebook>& poster,
+                                  const foundation::Result<foundation::Value>& reply);
     void authorizeDirect(bool systemAccount, bool allowLoginUI, Completion completion);
     // After a failed login: the alert, the cached token cleared and a fresh session.
     void startOver(accounts::FacebookSession& failed, const foundation::Error& error);

@@ -20,6 +20,10 @@ public:
     // The signed-in user's profile as the Graph API delivered it, or its failure.
     virtual void aboutMeDidLoad(const foundation::Value& /*profile*/) {}
     virtual void facebookAboutMeFailed() {}
+    // The user's likes and posts as the Graph API delivered them, or why the posts failed.
+    virtual void likesDidLoad(const foundation::Value& /*likes*/) {}
+    virtual void userPostsDidLoad(const foundation::Value& /*posts*/) {}
+    virtual void userPostsRequestFailedWithError(const foundation::Error& /*error*/) {}
     // The timeline script's outcome.
     virtual void postToTimelineFailedWithError(const foundation::Error& /*error*/) {}
     virtual void postToTimelineSucceded() {}

@@ -53,15 +53,7 @@ void KRFacebook::streamPublishWithMessage(const std::string& message, const std:
         if (!message.empty())
             params.set("message", message);
         facebook->session()->graphPost("feed", params, [weak](foundation::Result<foundation::Value> reply) {
-            auto poster = weak.lock();
-            if (!poster)
-                return;
-            if (!reply) {
-                foundation::logf("{}", reply.error().message());
-                poster->postDidFail();
-            } else {
-                poster->postDidFinish();
-            }
+            reportPostOutcome(weak, reply);
         });
     });
 }
@@ -75,12 +67,8 @@ void KRFacebook::postDidFail() {
 }
 
 void KRFacebook::loadAboutMeWithDelegate(std::weak_ptr<KRFacebookDelegate> delegate) {
-    std::weak_ptr<KRFacebook> weak = weak_from_this();
-    authorizeWithAllowLoginUI(true, [weak, delegate] {
-        auto facebook = weak.lock();
-        if (!facebook)
-            return;
-        facebook->session()->graphGet("me", [delegate](foundation::Result<foundation::Value> reply) {
+    withAuthorizedSession([delegate](KRFacebook&, accounts::FacebookSession& session) {
+        session.graphGet("me", [delegate](foundation::Result<foundation::Value> reply) {
             auto listener = delegate.lock();
             if (!listener)
                 return;

@@ -5,7 +5,6 @@
 #include "core/config/BuildSettings.h"
 #include "core/settings/DataSource.h"
 #include "core/settings/SettingsData.h"
-#include "platform/accounts/AccountStore.h"
 #include "platform/accounts/FacebookSession.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
@@ -16,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-using accounts::AccountStore;
-using accounts::AccountType;
 using foundation::Dictionary;
 using foundation::PercentEncoding;
 using foundation::RunLoop;
@@ -61,13 +58,7 @@ protected:
     void TearDown() override { net::Reachability::force(std::nullopt); }
 
     // Signs in through the device's account, granting the permissions.
-    void signIn(std::vector<std::string> permissions) {
-        ASSERT_TRUE(AccountStore::shared().saveAccount(
-            {AccountType::Facebook, "ada", SocialTestServer::token, "", std::move(permissions)}));
-        bool done = false;
-        facebook->authorizeWithAllowLoginUI(true, [&] { done = true; });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done || !fake.alerts.empty(); }, 30));
-    }
+    void signIn(std::vector<std::string> permissions) { fake.signIn(*facebook, std::move(permissions)); }
     bool waitUntil(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, 30); }
 
     SocialTestServer fake;

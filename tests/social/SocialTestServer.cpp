@@ -1,10 +1,13 @@
 #include "tests/social/SocialTestServer.h"
 
 #include "core/config/BuildSettings.h"
+#include "platform/accounts/AccountStore.h"
 #include "platform/accounts/FacebookSession.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/CookieJar.h"
+#include "social/facebook/KRFacebook.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,14 @@ std::vector<TestHttpServer::Request> SocialTestServer::requestsFor(const std::st
             found.push_back(request);
     }
     return found;
+}
+
+void SocialTestServer::signIn(social::KRFacebook& facebook, std::vector<std::string> permissions) {
+    ASSERT_TRUE(accounts::AccountStore::shared().saveAccount(
+        {accounts::AccountType::Facebook, "ada", token, "", std::move(permissions)}));
+    bool done = false;
+    facebook.authorizeWithAllowLoginUI(true, [&] { done = true; });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done || !alerts.empty(); }, 30));
 }
 
 social::AlertPresenter SocialTestServer::presenter() {

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace social {
+class KRFacebook;
+}
+
 namespace social_testing {
 
 // A fake Facebook on 127.0.0.1 for the social components: the Graph API ("me",
@@ -32,6 +36,8 @@ public:
     const std::vector<std::string>& openedDialogs() const { return opener->opened(); }
     // Requests received for a path.
     std::vector<testing_support::TestHttpServer::Request> requestsFor(const std::string& path) const;
+    // Signs the facade in through a Facebook account on the device that grants permissions.
+    void signIn(social::KRFacebook& facebook, std::vector<std::string> permissions);
     // The presenter that records each alert.
     social::AlertPresenter presenter();
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/MultipartForm.h"
 
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestHttpServer.h"
@@ -223,6 +224,74 @@ TEST_F(FacebookSessionTest, TheTokenIsNeverSentOverPlainHttpToAnotherMachine) {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return failure.has_value(); }, 30));
     EXPECT_NE(failure->find("https"), std::string::npos) << *failure;
     EXPECT_FALSE(m_logged.empty());
+}
+
+// A session opened through the device's account, holding the token.
+std::shared_ptr<FacebookSession> openedSession() {
+    EXPECT_TRUE(
+        AccountStore::shared().saveAccount({AccountType::Facebook, "ada", secretToken, "", {"read_stream"}}));
+    auto session = FacebookSession::make({"read_stream"}, std::nullopt);
+    session->open(FacebookLoginBehavior::UseSystemAccountIfPresent, {});
+    EXPECT_TRUE(session->isOpen());
+    return session;
+}
+
+TEST_F(FacebookSessionTest, AMultipartPostSendsItsFieldsAndFilesWithTheTokenInTheQuery) {
+    m_server.route("/videos", [](const TestHttpServer::Request&) {
+        return TestHttpServer::Reply{.body = R"({"id":"v1"})", .contentType = "application/json"};
+    });
+    auto session = openedSession();
+    net::MultipartForm form;
+    form.addField("title", "Night");
+    form.addFile("video.mov", "video.mov", "video/quicktime", std::string("\0\r\nmoov", 7));
+    std::optional<foundation::Result<foundation::Value>> reply;
+    session->graphPost("videos", form, [&](foundation::Result<foundation::Value> answer) { reply = answer; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return reply.has_value(); }, 30));
+    ASSERT_TRUE(*reply) << reply->error().message();
+    EXPECT_EQ((**reply)["id"].stringValue(), "v1");
+
+    auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].query, std::string("access_token=") + secretToken);
+    EXPECT_EQ(requests[0].header("Content-Type"), form.contentType());
+    ASSERT_NE(requests[0].part("title"), nullptr);
+    EXPECT_EQ(requests[0].part("title")->content, "Night");
+    ASSERT_NE(requests[0].part("video.mov"), nullptr);
+    EXPECT_EQ(requests[0].part("video.mov")->content, std::string("\0\r\nmoov", 7));
+    EXPECT_EQ(requests[0].part("video.mov")->contentType, "video/quicktime");
+}
+
+TEST_F(FacebookSessionTest, APicturesReplyComesAsItsBytesAndOtherTextThatIsNotJsonFails) {
+    struct Case {
+        std::string contentType;
+        std::string body;
+        std::string expected; // the bytes of a picture, the JSON's "id", or "error"
+    };
+    const Case cases[] = {
+        {"image/jpeg", std::string("\xFF\xD8\0jpeg", 7), std::string("\xFF\xD8\0jpeg", 7)},
+        {"Image/PNG", "\x89PNG", "\x89PNG"},
+        {"application/json", R"({"id":"9"})", "9"},
+        {"text/html", "<html>a picture?</html>", "error"},
+    };
+    auto session = openedSession();
+    for (const Case& c : cases) {
+        m_server.route("/me/picture", [&c](const TestHttpServer::Request&) {
+            return TestHttpServer::Reply{.body = c.body, .contentType = c.contentType};
+        });
+        std::optional<std::string> got;
+        session->graphGet("me/picture?type=large", [&](foundation::Result<foundation::Value> reply) {
+            if (!reply)
+                got = "error";
+            else if (const foundation::Data* bytes = reply->data())
+                got = std::string(bytes->begin(), bytes->end());
+            else
+                got = (*reply)["id"].stringValue();
+        });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return got.has_value(); }, 30)) << c.contentType;
+        EXPECT_EQ(*got, c.expected) << c.contentType;
+    }
+    EXPECT_EQ(m_server.requests().back().query, std::string("type=large&access_token=") + secretToken);
 }
 
 TEST_F(FacebookSessionTest, TheActiveSessionIsMadeOnFirstUseAndCanBeReplaced) {
