@@ -7,7 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
 #include <fmt/format.h>
@@ -167,7 +167,7 @@ std::shared_ptr<ui::Image> Tools::hiresImageNamed(std::string_view name) {
 }
 
 ui::View* Tools::findFirstResponderAtView(ui::View& view) {
-    if (&view == ui::TextField::editingField())
+    if (&view == ui::TextInput::editingView())
         return &view;
     for (const auto& subview : view.subviews())
         if (ui::View* found = findFirstResponderAtView(*subview))
@@ -176,7 +176,7 @@ ui::View* Tools::findFirstResponderAtView(ui::View& view) {
 }
 
 ui::View* Tools::findFirstResponder() {
-    ui::View* editing = ui::TextField::editingField();
+    ui::View* editing = ui::TextInput::editingView();
     return editing && editing->window() ? editing : nullptr;
 }
 

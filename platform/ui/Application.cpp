@@ -6,7 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
 
@@ -330,12 +330,12 @@ void Application::handle(const InputEvent& event) {
         m_window->addDamage(m_window->bounds());
         break;
     case InputEvent::Kind::Key:
-        // A text field being edited takes the keys first.
-        if (!TextField::handleKey(event.key) && m_keyHandler)
+        // A text field or view being edited takes the keys first.
+        if (!TextInput::handleKey(event.key) && m_keyHandler)
             m_keyHandler(event.key);
         break;
     case InputEvent::Kind::Text:
-        TextField::handleText(event.text);
+        TextInput::handleText(event.text);
         break;
     case InputEvent::Kind::Wheel:
         m_window->sendWheel(event.location, event.scroll);

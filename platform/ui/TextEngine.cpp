@@ -180,6 +180,31 @@ Size TextEngine::measure(std::string_view text, const TextStyle& style, double w
     return size;
 }
 
+Rect TextEngine::caretRect(std::string_view text, const TextStyle& style, double width, std::size_t index) {
+    PangoLayout* layout = makeLayout(engine().context, text, style, width, 0);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(index, text.size())), &strong, nullptr);
+    g_object_unref(layout);
+    return {static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0,
+            static_cast<double>(strong.height) / PANGO_SCALE};
+}
+
+std::size_t TextEngine::indexAtPoint(std::string_view text, const TextStyle& style, double width,
+                                     Point point) {
+    PangoLayout* layout = makeLayout(engine().context, text, style, width, 0);
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout, static_cast<int>(point.x * PANGO_SCALE),
+                             static_cast<int>(point.y * PANGO_SCALE), &index, &trailing);
+    // Past the middle of a character: the boundary after it.
+    const char* start = pango_layout_get_text(layout);
+    const char* at = start + index;
+    for (; trailing > 0 && *at; --trailing)
+        at = g_utf8_next_char(at);
+    std::size_t found = static_cast<std::size_t>(at - start);
+    g_object_unref(layout);
+    return std::min(found, text.size());
+}
+
 void TextEngine::draw(cairo_t* cairo, std::string_view text, const TextStyle& style, const Rect& rect) {
     if (text.empty() || rect.isEmpty())
         return;

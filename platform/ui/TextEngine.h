@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -43,6 +44,11 @@ class TextEngine {
 public:
     // The size of text laid out with style within width (0: unbounded).
     static Size measure(std::string_view text, const TextStyle& style, double width);
+    // The caret before the byte at index (a character boundary) of text laid out with style
+    // within width: its x, the top of its line and the line's height, from the text's top left.
+    static Rect caretRect(std::string_view text, const TextStyle& style, double width, std::size_t index);
+    // The character boundary nearest point (from the text's top left) in the same layout.
+    static std::size_t indexAtPoint(std::string_view text, const TextStyle& style, double width, Point point);
     // Draws text into rect with style, centred vertically in rect as a label does.
     static void draw(cairo_t* cairo, std::string_view text, const TextStyle& style, const Rect& rect);
     // The vertical measures of font, for lines placed by layout done elsewhere (TextLine).

@@ -12,52 +12,12 @@
 namespace ui {
 namespace {
 
-constexpr double blinkInterval = 0.5;
 constexpr double borderInset = 8;
 const Color caretColor = Color::rgba(0.2, 0.4, 0.9);
 const Color placeholderColor = Color::white(0.7);
 
-TextField* editing = nullptr;
-
 bool isContinuation(unsigned char byte) {
     return (byte & 0xc0) == 0x80;
-}
-
-// Typed text as the field keeps it: well-formed UTF-8 (a malformed byte becomes U+FFFD) on one
-// line (control characters are dropped).
-std::string sanitized(std::string_view input) {
-    std::string out;
-    while (!input.empty()) {
-        auto character = foundation::decodeUtf8(input);
-        if (!character) {
-            foundation::appendUtf8(out, 0xfffd);
-            input.remove_prefix(1);
-            continue;
-        }
-        char32_t code = character->codePoint;
-        if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0))
-            foundation::appendUtf8(out, code);
-        input.remove_prefix(character->length);
-    }
-    return out;
-}
-
-std::size_t previousBoundary(const std::string& text, std::size_t position) {
-    if (position == 0)
-        return 0;
-    --position;
-    while (position > 0 && isContinuation(static_cast<unsigned char>(text[position])))
-        --position;
-    return position;
-}
-
-std::size_t nextBoundary(const std::string& text, std::size_t position) {
-    if (position >= text.size())
-        return text.size();
-    ++position;
-    while (position < text.size() && isContinuation(static_cast<unsigned char>(text[position])))
-        ++position;
-    return position;
 }
 
 } // namespace
@@ -74,17 +34,14 @@ void TextField::setUp() {
     setClipsToBounds(true);
 }
 
-TextField::~TextField() {
-    if (editing == this)
-        editing = nullptr;
-}
+TextField::~TextField() = default;
 
 TextField* TextField::editingField() {
-    return editing;
+    return dynamic_cast<TextField*>(TextInput::editingInput());
 }
 
 void TextField::setText(std::string text) {
-    text = sanitized(text);
+    text = printable(text, false);
     if (text == m_text)
         return;
     m_text = std::move(text);
@@ -136,15 +93,14 @@ bool TextField::becomeFirstResponder() {
         return false;
     if (m_delegate && !m_delegate->shouldBeginEditing(*this))
         return false;
-    if (editing && !editing->resignFirstResponder())
-        return false;
     auto keepAlive = shared_from_this();
-    editing = this;
+    if (!takeInput())
+        return false;
     m_editing = true;
     if (m_clearsOnBeginEditing)
         m_text.clear();
     m_caret = m_text.size();
-    restartBlink();
+    restartCaretBlink(*this);
     if (m_delegate)
         m_delegate->didBeginEditing(*this);
     return true;
@@ -162,25 +118,11 @@ bool TextField::resignFirstResponder() {
 void TextField::endEditing() {
     auto keepAlive = shared_from_this();
     m_editing = false;
-    if (editing == this)
-        editing = nullptr;
-    m_blink.cancel();
-    m_caretShown = false;
+    releaseInput();
+    stopCaretBlink();
     setNeedsDisplay();
     if (m_delegate)
         m_delegate->didEndEditing(*this);
-}
-
-void TextField::restartBlink() {
-    m_caretShown = true;
-    setNeedsDisplay();
-    m_blink = foundation::RunLoop::main().schedule(
-        blinkInterval,
-        [this] {
-            m_caretShown = !m_caretShown;
-            setNeedsDisplay();
-        },
-        blinkInterval);
 }
 
 void TextField::replace(TextRange range, const std::string& replacement) {
@@ -188,43 +130,37 @@ void TextField::replace(TextRange range, const std::string& replacement) {
         return;
     m_text.replace(range.location, range.length, replacement);
     m_caret = range.location + replacement.size();
-    restartBlink();
+    restartCaretBlink(*this);
     sendActionsForControlEvents(ValueChanged);
 }
 
-void TextField::handleText(std::string_view utf8) {
-    if (!editing)
-        return;
-    auto keepAlive = editing->shared_from_this();
-    std::string clean = sanitized(utf8);
-    if (!clean.empty())
-        editing->replace({editing->m_caret, 0}, clean);
+void TextField::insertText(std::string_view utf8) {
+    std::string clean = printable(utf8, false);
+    if (m_editing && !clean.empty())
+        replace({m_caret, 0}, clean);
 }
 
-bool TextField::handleKey(std::string_view name) {
-    if (!editing)
-        return false;
-    TextField& field = *editing;
-    auto keepAlive = field.shared_from_this();
-    std::size_t caret = field.m_caret;
+void TextField::pressKey(std::string_view name) {
+    if (!m_editing)
+        return;
+    std::size_t caret = m_caret;
     if (name == "Backspace" && caret > 0) {
-        std::size_t from = previousBoundary(field.m_text, caret);
-        field.replace({from, caret - from}, "");
-    } else if (name == "Delete" && caret < field.m_text.size()) {
-        field.replace({caret, nextBoundary(field.m_text, caret) - caret}, "");
+        std::size_t from = previousBoundary(m_text, caret);
+        replace({from, caret - from}, "");
+    } else if (name == "Delete" && caret < m_text.size()) {
+        replace({caret, nextBoundary(m_text, caret) - caret}, "");
     } else if (name == "Left" || name == "Right" || name == "Home" || name == "End") {
-        field.m_caret = name == "Left"    ? previousBoundary(field.m_text, caret)
-                        : name == "Right" ? nextBoundary(field.m_text, caret)
-                        : name == "Home"  ? 0
-                                          : field.m_text.size();
-        field.restartBlink();
+        m_caret = name == "Left"    ? previousBoundary(m_text, caret)
+                  : name == "Right" ? nextBoundary(m_text, caret)
+                  : name == "Home"  ? 0
+                                    : m_text.size();
+        restartCaretBlink(*this);
     } else if (name == "Return" || name == "Keypad Enter") {
-        if (!field.m_delegate || field.m_delegate->shouldReturn(field))
-            field.resignFirstResponder();
+        if (!m_delegate || m_delegate->shouldReturn(*this))
+            resignFirstResponder();
     } else if (name == "Escape") {
-        field.resignFirstResponder();
+        resignFirstResponder();
     }
-    return true;
 }
 
 void TextField::didMoveToWindow() {
@@ -307,7 +243,7 @@ void TextField::endTracking(const Touch& touch, const Event&) {
         }
     }
     m_caret = best;
-    restartBlink();
+    restartCaretBlink(*this);
 }
 
 Size TextField::sizeThatFits(Size size) const {
@@ -344,7 +280,7 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     context.clipToRect(text);
     if (!drawn.empty())
         context.drawText(drawn, {origin, text.y(), std::ceil(width) + 4, text.height()}, look);
-    if (m_editing && m_caretShown) {
+    if (m_editing && isCaretShown()) {
         double caretX = std::round(origin + shownWidthUpTo(m_caret));
         if (showsPlaceholder)
             caretX = std::round(textOrigin(0));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextContent.h"
 #include "platform/ui/TextEngine.h"
+#include "platform/ui/TextInput.h"
 
 #include <string>
 #include <string_view>
@@ -14,11 +14,11 @@ class TextFieldDelegate;
 struct TextRange;
 
 // One line of text the user can edit: a tap starts editing (one field edits at a time), the
-// keyboard's text arrives through handleText and its keys through handleKey (the window
+// keyboard's text and keys arrive through TextInput's handleText and handleKey (the window
 // backend's text input, UTF-8), a caret blinks where text goes in, and a placeholder shows
 // while the field is empty. Return asks the delegate and ends editing. Texts the program
 // sets are shown as given. Main thread only.
-class TextField : public Control, public TextContent {
+class TextField : public Control, public TextContent, public TextInput {
 public:
     std::string_view kind() const override { return "text"; }
     enum class BorderStyle { None, Line, Bezel, RoundedRect };
@@ -52,16 +52,11 @@ public:
     // Starts editing (when enabled, in a window and the delegate agrees); false when it did not.
     bool becomeFirstResponder();
     // Ends editing (when the delegate agrees); false when it goes on.
-    bool resignFirstResponder();
+    bool resignFirstResponder() override;
     // Where text goes in, as a byte offset into the text (always between characters).
     std::size_t caret() const { return m_caret; }
 
-    // The keyboard, for the window backend and tests: text typed (UTF-8) goes to the field
-    // being edited; keys by name ("Backspace", "Delete", "Left", "Right", "Home", "End",
-    // "Return", "Escape"). While a field edits it takes every key (answers true).
-    static void handleText(std::string_view utf8);
-    static bool handleKey(std::string_view name);
-    // The field being edited, or nullptr.
+    // The field being edited, or nullptr (also while a view of another kind edits).
     static TextField* editingField();
 
     std::string displayedText() const override { return m_text.empty() ? m_placeholder : shown(m_text); }
@@ -72,13 +67,16 @@ public:
 
 protected:
     void didMoveToWindow() override;
+    // Keys: "Backspace", "Delete", "Left", "Right", "Home", "End"; "Return" asks the delegate
+    // and ends editing, "Escape" ends it.
+    void insertText(std::string_view utf8) override;
+    void pressKey(std::string_view name) override;
 
 private:
     void setUp();
     // Replaces range with replacement when the delegate agrees; the caret follows.
     void replace(TextRange range, const std::string& replacement);
     void endEditing();
-    void restartBlink();
     Rect textRect() const;
     TextStyle style() const;
     double textOrigin(double textWidth) const;
@@ -97,8 +95,6 @@ private:
     TextFieldDelegate* m_delegate = nullptr;
     bool m_editing = false;
     std::size_t m_caret = 0;
-    bool m_caretShown = false;
-    foundation::Timer m_blink;
 };
 
 } // namespace ui

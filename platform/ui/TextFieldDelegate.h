@@ -1,18 +1,12 @@
 #pragma once
 
-#include <cstddef>
+#include "platform/ui/TextInput.h"
+
 #include <string>
 
 namespace ui {
 
 class TextField;
-
-// A run of a text field's UTF-8 text, in bytes.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
 
 // What a text field asks and tells its delegate while the user edits it; every call is
 // optional and the defaults let everything happen. The field keeps a plain pointer: a

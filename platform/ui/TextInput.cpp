@@ -1,0 +1,120 @@
+#include "platform/ui/TextInput.h"
+
+#include "platform/foundation/Utf8.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+namespace {
+
+TextInput* editing = nullptr;
+constexpr double blinkInterval = 0.5;
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xc0) == 0x80;
+}
+
+} // namespace
+
+TextInput::~TextInput() {
+    if (editing == this)
+        editing = nullptr;
+}
+
+TextInput* TextInput::editingInput() {
+    return editing;
+}
+
+View* TextInput::editingView() {
+    return dynamic_cast<View*>(editing);
+}
+
+void TextInput::handleText(std::string_view utf8) {
+    if (!editing)
+        return;
+    // The view may end editing while it takes the text.
+    View* view = editingView();
+    auto keepAlive = view ? view->shared_from_this() : nullptr;
+    editing->insertText(utf8);
+}
+
+bool TextInput::handleKey(std::string_view name) {
+    if (!editing)
+        return false;
+    View* view = editingView();
+    auto keepAlive = view ? view->shared_from_this() : nullptr;
+    editing->pressKey(name);
+    return true;
+}
+
+bool TextInput::takeInput() {
+    if (editing == this)
+        return true;
+    if (editing && !editing->resignFirstResponder())
+        return false;
+    editing = this;
+    return true;
+}
+
+void TextInput::releaseInput() {
+    if (editing == this)
+        editing = nullptr;
+}
+
+void TextInput::restartCaretBlink(View& view) {
+    m_caretShown = true;
+    view.setNeedsDisplay();
+    m_blink = foundation::RunLoop::main().schedule(
+        blinkInterval,
+        [this, &view] {
+            m_caretShown = !m_caretShown;
+            view.setNeedsDisplay();
+        },
+        blinkInterval);
+}
+
+void TextInput::stopCaretBlink() {
+    m_blink.cancel();
+    m_caretShown = false;
+}
+
+std::string TextInput::printable(std::string_view input, bool lineBreaks) {
+    std::string out;
+    while (!input.empty()) {
+        auto character = foundation::decodeUtf8(input);
+        if (!character) {
+            foundation::appendUtf8(out, 0xfffd);
+            input.remove_prefix(1);
+            continue;
+        }
+        char32_t code = character->codePoint;
+        input.remove_prefix(character->length);
+        if (lineBreaks && (code == '\n' || code == '\r')) {
+            if (code == '\r' && input.starts_with('\n'))
+                input.remove_prefix(1);
+            out += '\n';
+        } else if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0)) {
+            foundation::appendUtf8(out, code);
+        }
+    }
+    return out;
+}
+
+std::size_t TextInput::previousBoundary(std::string_view text, std::size_t position) {
+    if (position == 0)
+        return 0;
+    --position;
+    while (position > 0 && isContinuation(static_cast<unsigned char>(text[position])))
+        --position;
+    return position;
+}
+
+std::size_t TextInput::nextBoundary(std::string_view text, std::size_t position) {
+    if (position >= text.size())
+        return text.size();
+    ++position;
+    while (position < text.size() && isContinuation(static_cast<unsigned char>(text[position])))
+        ++position;
+    return position;
+}
+
+} // namespace ui
