@@ -157,6 +157,11 @@ TEST(SocialXvfbTest, TheFirstRunsLoginPromptSignsInThroughTheDialogAndStoresTheP
     EXPECT_EQ(std::filesystem::status(tokenFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
+    // The second run would ask again without a login; the one kept in the cache spares it.
+    ASSERT_TRUE(session.restart()) << session.error();
+    EXPECT_TRUE(showsTheTabs(session.viewMap()));
+    EXPECT_EQ(facebook.requestsFor("/dialog/oauth").size(), 2u);
+
     ::kill(session.program().pid(), SIGTERM);
     int status = session.program().wait();
     std::string log = session.standardError();
