@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ protected:
         return screen.backgroundImageView()->image();
     }
 
+    // The analytics queue of a home of its own: a shared home's queue fills up across runs
+    // and then drops the oldest hits as new ones come.
+    testing_support::TemporaryHome home;
     testing_support::SimulatedTime time;
     ui::Window window{{768, 1024}, 1};
     ui::HeadlessDriver driver{window};
