@@ -33,8 +33,8 @@ class KRFacebookDelegate;
 // authorised, signing in through the device's Facebook account or the login dialog, asking
 // again for the publishing rights, the token cache, the site's cookies, the posts (the feed,
 // the profile, the timeline script), and the uploads and loads (a video, a photo, the user's
-// likes, posts and picture). Subclasses name the permissions asked for. The
-// facade keeps no state of its own: the client's active session and its cache are all.
+// likes, posts and picture). Subclasses name the permissions asked for. The facade keeps no
+// state of its own: the client's active session and its cache are all.
 // Main thread only; make it with std::make_shared.
 class KRFacebook : public std::enable_shared_from_this<KRFacebook> {
 public:

@@ -20,6 +20,16 @@ namespace {
 // The largest video sent: the Graph API takes no more in one upload.
 constexpr std::size_t maximumVideoBytes = std::size_t(1) << 30;
 
+// The video file's bytes; none (logged) when it cannot be read.
+std::optional<std::string> videoBytes(const std::filesystem::path& file) {
+    auto bytes = foundation::File::read(file, maximumVideoBytes);
+    if (!bytes) {
+        foundation::logf("facebook: the video goes without its file: {}", bytes.error().message());
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
 // What a load's reply logs as: its JSON, a picture by its size, or why there was none.
 std::string describe(const Result<Value>& reply) {
     if (!reply)
@@ -64,12 +74,8 @@ void KRFacebook::uploadVideoFile(const std::filesystem::path& file, const std::s
             form.addField("description", description);
         form.addField("privacy", R"({"value":"EVERYONE"})");
         form.addField("contentType", "video/quicktime");
-        auto bytes = foundation::File::read(file, maximumVideoBytes);
-        if (bytes)
-            form.addFile("video.mov", "video.mov", "video/quicktime",
-                         std::string(bytes->begin(), bytes->end()));
-        else
-            foundation::logf("facebook: the video goes without its file: {}", bytes.error().message());
+        if (auto video = videoBytes(file))
+            form.addFile("video.mov", "video.mov", "video/quicktime", std::move(*video));
         std::weak_ptr<KRFacebook> weak = facebook.weak_from_this();
         session.graphPost("videos", form, [weak](Result<Value> reply) { reportPostOutcome(weak, reply); });
     });
