@@ -1,6 +1,7 @@
 #include "app/AppClasses.h"
 
 #include "advert/service/KRAdvertService.h"
+#include "app/ads/AdsViewControllerHD.h"
 #include "app/alarm/AlarmClockViewController.h"
 #include "app/alarm/SetAlarmViewController.h"
 #include "app/alarm/skins/Arrow.h"
@@ -98,7 +99,7 @@ void registerApplicationClasses() {
         return std::make_shared<StandInScreen>("PurchasesViewController", "Sound packs");
     });
     ControllerRegistry::registerControllerClass("AdsViewControllerHD",
-                                                [] { return std::make_shared<StandInAdsViewController>(); });
+                                                [] { return AdsViewControllerHD::adsViewController(); });
     ControllerRegistry::registerControllerClass("RegisterViewController",
                                                 [] { return std::make_shared<RegisterPrompt>(); });
 

@@ -31,11 +31,4 @@ private:
     foundation::Timer m_close;
 };
 
-// The more-apps screen: a close button that leaves it through the tab container.
-class StandInAdsViewController : public StandInScreen {
-public:
-    StandInAdsViewController();
-    void viewDidLoad() override;
-};
-
 } // namespace orvelle

@@ -4,9 +4,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextEngine.h"
+#include "social/screens/NavigationButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,66 +14,32 @@ namespace social {
 
 namespace {
 
-constexpr double maximumTextWidth = 120;
 constexpr double buttonSpacing = 10;
-
-ui::Font navigationButtonFont() {
-    return ui::Font::boldSystemFont(12);
-}
-
-// A custom button with the font and white titles of every navigation button, sized
-// width x the normal picture's height.
-std::shared_ptr<ui::Button> makeButton(const std::string& text, const std::shared_ptr<ui::Image>& normal,
-                                       const std::shared_ptr<ui::Image>& highlighted,
-                                       const ui::EdgeInsets& insets, double width) {
-    auto button = std::make_shared<ui::Button>();
-    button->titleLabel().setFont(navigationButtonFont());
-    button->setTitle(text);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundImage(normal);
-    button->setBackgroundImage(highlighted, ui::StateHighlighted);
-    button->setTitleEdgeInsets(insets);
-    double height = normal ? normal->size().height : 0;
-    if (normal)
-        width = std::max(width, normal->size().width);
-    button->setFrame(ui::Rect(0, 0, width, height));
-    return button;
-}
 
 } // namespace
 
 double KRViewController::widthForNavigationButtonText(const std::string& text) {
-    if (text.empty())
-        return 0;
-    ui::TextStyle style;
-    style.font = navigationButtonFont();
-    style.lineBreak = ui::LineBreakMode::WordWrap;
-    style.lines = 0;
-    return ui::TextEngine::measure(text, style, maximumTextWidth).width;
+    return navigationButtonTextWidth(text);
 }
 
 std::shared_ptr<ui::Button> KRViewController::normalBarButtonItemWithText(const std::string& text) const {
     double offset = textHorizontalOffset();
     double width = std::floor(2 * offset + std::floor(widthForNavigationButtonText(text)));
-    return makeButton(text, navigationButtonImageForState(0), navigationButtonImageForState(1),
-                      {0, offset, 0, offset}, width);
+    return navigationButton(text, navigationButtonImageForState(0), navigationButtonImageForState(1),
+                            {0, offset, 0, offset}, width);
 }
 
 std::shared_ptr<ui::Button>
 KRViewController::normalBarButtonItemWithText(const std::string& text, std::shared_ptr<ui::Image> normalImage,
                                               std::shared_ptr<ui::Image> highlightedImage) const {
     double width = std::floor(widthForNavigationButtonText(text)) + 20;
-    return makeButton(text, normalImage, highlightedImage, {0, 10, 0, 10}, width);
+    return navigationButton(text, normalImage, highlightedImage, {0, 10, 0, 10}, width);
 }
 
 std::shared_ptr<ui::Button> KRViewController::backBarButtonItemWithText(const std::string& text) const {
-    double left = backButtonTextLeftOffset();
-    double right = textHorizontalOffset();
-    double width = std::floor(left + right + std::floor(widthForNavigationButtonText(text)));
-    auto button = makeButton(text, backNavigationButtonImageForState(0), backNavigationButtonImageForState(1),
-                             {0, left, 0, right}, width);
-    button->titleLabel().setTextAlignment(ui::TextAlignment::Right);
-    return button;
+    return backNavigationButton(text, backNavigationButtonImageForState(0),
+                                backNavigationButtonImageForState(1), backButtonTextLeftOffset(),
+                                textHorizontalOffset());
 }
 
 void KRViewController::addBackNavigationButtonWithText(const std::string& text) {

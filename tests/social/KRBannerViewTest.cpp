@@ -13,6 +13,7 @@
 #include "social/views/KRUILabelAdditions.h"
 
 #include "tests/support/SimulatedTime.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST_F(KRBannerViewTest, TheLinkButtonTellsTheDelegate) {
     ASSERT_GT(banner->linkButton().frame().width(), 0);
     driver.tap(banner->linkButton());
     EXPECT_EQ(delegate.tapped, banner.get());
+}
+
+TEST_F(KRBannerViewTest, ATabletBannerLooksAsBeforeInBothOrientations) {
+    auto& bundle = foundation::Bundle::main();
+    auto picture = [&](const char* name) {
+        auto path = bundle.pathForResource(name, "png", "screens/ipad");
+        return path ? ui::Image::fromFile(*path).value_or(nullptr) : nullptr;
+    };
+    struct Case {
+        ui::Size size;
+        bool landscape;
+        const char* snapshot;
+    };
+    for (auto [size, landscape, snapshot] : {Case{{768, 1024}, false, "social/banner-portrait"},
+                                             Case{{1024, 768}, true, "social/banner-landscape"}}) {
+        SCOPED_TRACE(snapshot);
+        ui::Screen::main().setBounds({{0, 0}, size});
+        ui::Window window{size, 1};
+        auto banner = std::make_shared<KRBannerView>(AdsDevice::Tablet);
+        banner->setPortraitImage(picture("orvelle_night_portrait"));
+        banner->setLandscapeImage(picture("orvelle_night_landscape"));
+        ASSERT_NE(banner->portraitImage(), nullptr);
+        ASSERT_NE(banner->landscapeImage(), nullptr);
+        banner->setTitle("Sleep through the night");
+        banner->setDescription("Orvelle listens while you sleep and wakes you gently when you stir.");
+        window.addSubview(banner);
+        landscape ? banner->layoutLandscape() : banner->layoutPortrait();
+        window.layoutIfNeeded();
+        EXPECT_EQ(testing_support::compareWithSnapshot(*banner->renderToImage(0.5), snapshot), "");
+    }
 }
 
 } // namespace

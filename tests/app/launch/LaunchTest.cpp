@@ -73,7 +73,7 @@ TEST_F(LaunchTest, TheFirstLaunchRunsItsStepsInOrderAndTheRunWorkOnTheNextTurn) 
               &delegate->globalNavigationController()->view());
 }
 
-TEST_F(LaunchTest, TheMoreAppsScreensCloseButtonLeavesItThroughTheTabContainer) {
+TEST_F(LaunchTest, TheMoreAppsScreensBackButtonLeavesItThroughTheTabContainer) {
     auto delegate = launch();
     runFor(0.1);
     ui::HeadlessDriver driver(window);
@@ -81,7 +81,7 @@ TEST_F(LaunchTest, TheMoreAppsScreensCloseButtonLeavesItThroughTheTabContainer) 
     driver.finishAnimations();
     auto* navigation = delegate->globalNavigationController();
     ASSERT_EQ(navigation->topViewController()->className(), "AdsViewControllerHD");
-    driver.tap(*driver.findByOutlet("closeButton"));
+    driver.tap(*driver.findByOutlet("backButton"));
     driver.finishAnimations();
     EXPECT_EQ(navigation->topViewController()->className(), "AlarmClockViewController");
     EXPECT_FALSE(delegate->mainController()->tabBarView()->isHidden());
