@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "social/tabbar/KRNavigationController.h"
+#include "social/tabbar/KRTabBarController.h"
 
 namespace social {
 
@@ -89,17 +91,56 @@ void KRViewController::updateBackgroundImageView() {
                                                                             : m_portraitBackgroundImage);
 }
 
+KRTabBarController* KRViewController::krTabBarController() {
+    if (auto* tabs = dynamic_cast<KRTabBarController*>(krParentViewController().get()))
+        return tabs;
+    if (auto* navigation = krNavigationController())
+        return navigation->krTabBarController();
+    return nullptr;
+}
+
+KRNavigationController* KRViewController::krNavigationController() {
+    if (auto* navigation = dynamic_cast<KRNavigationController*>(krParentViewController().get()))
+        return navigation;
+    auto* navigation = dynamic_cast<KRNavigationController*>(navigationController());
+    if (navigation)
+        setKrParentViewController(navigation->asParent());
+    return navigation;
+}
+
+ui::ViewController* KRViewController::modalViewController() {
+    if (auto* presented = presentedViewController())
+        return presented;
+    auto* tabs = krTabBarController();
+    return tabs ? tabs->modalViewController() : nullptr;
+}
+
+void KRViewController::presentModalViewController(std::shared_ptr<ui::ViewController> controller,
+                                                  bool animated) {
+    if (auto* tabs = krTabBarController())
+        tabs->presentModalViewController(std::move(controller), animated);
+    else
+        presentViewController(std::move(controller), animated);
+}
+
+void KRViewController::dismissModalViewControllerAnimated(bool animated) {
+    if (auto* tabs = krTabBarController())
+        tabs->dismissModalViewControllerAnimated(animated);
+    else
+        dismissViewController(animated);
+}
+
 void KRViewController::setMessageController(std::shared_ptr<ui::ViewController> controller) {
     m_messageController = std::move(controller);
     showMessageControllerIfPossible();
 }
 
 void KRViewController::showMessageControllerIfPossible() {
-    if (presentedViewController() || !m_messageController)
+    if (modalViewController() || !m_messageController)
         return;
     auto controller = std::move(m_messageController);
     m_messageController.reset();
-    presentViewController(std::move(controller), true);
+    presentModalViewController(std::move(controller), true);
 }
 
 void KRViewController::showDimView() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "social/tabbar/KRContainedController.h"
 
 #include <memory>
 #include <optional>
@@ -16,13 +17,18 @@ class View;
 
 namespace social {
 
+class KRNavigationController;
+class KRTabBarController;
+
 // The base of the library's full-screen screens: a content view at the back that fills the
 // screen, a background picture that follows the interface orientation, the layout hooks
 // layoutPortrait and layoutLandscape run on every appearance and before every rotation, and
 // the page view "viewAppear" logged each time the screen is about to appear. Beside that it
 // offers custom navigation-bar buttons, a dimming view with a spinner and a screen waiting
-// to be presented as soon as this one can. Turns to every orientation. Main thread only.
-class KRViewController : public ui::ViewController {
+// to be presented as soon as this one can. It may stand in the library's custom containers
+// (social/tabbar), which it finds through its krParentViewController. Turns to every
+// orientation. Main thread only.
+class KRViewController : public ui::ViewController, public KRContainedController {
 public:
     explicit KRViewController(std::string className, std::string interfaceName = {});
     ~KRViewController() override;
@@ -55,6 +61,20 @@ public:
     virtual std::optional<std::string> landscapeBackgroundImageName() const { return std::nullopt; }
     // Loads both pictures again and shows the one of the current orientation.
     void updateBackgroundImageView();
+
+    // The custom tab bar controller this screen stands in: its parent, or its custom
+    // navigation controller's parent; nullptr when none.
+    KRTabBarController* krTabBarController();
+    // The custom navigation controller this screen stands in: its parent, or else the
+    // navigation controller whose stack holds it when that is a custom one (which then
+    // becomes its parent); nullptr when none.
+    KRNavigationController* krNavigationController();
+
+    // Modal screens go through the custom tab bar controller when the screen stands in one.
+    // The screen this one presents, else the tab bar controller's modal screen, else nullptr.
+    ui::ViewController* modalViewController();
+    void presentModalViewController(std::shared_ptr<ui::ViewController> controller, bool animated);
+    void dismissModalViewControllerAnimated(bool animated);
 
     // A screen presented modally (animated) as soon as this one presents nothing.
     const std::shared_ptr<ui::ViewController>& messageController() const { return m_messageController; }
