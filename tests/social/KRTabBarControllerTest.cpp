@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using social::KRTabBarController;
@@ -128,11 +129,14 @@ TEST_F(KRTabBarControllerTest, SettingControllersAdoptsThemBuildsTheBarAndShowsT
     EXPECT_EQ(log, std::vector<std::string>{"second will appear"});
 
     // A new list replaces the old one: its views go, the bar is made anew.
-    auto* oldBar = tabs->tabBar();
     auto fourth = screen("fourth"), fifth = screen("fifth");
     tabs->setControllers({fourth, fifth});
     EXPECT_FALSE(second->view().superview());
-    EXPECT_EQ(oldBar->superview(), nullptr);
+    const auto& subviews = tabs->view().subviews();
+    EXPECT_EQ(std::count_if(subviews.begin(), subviews.end(),
+                            [](const auto& each) { return dynamic_cast<social::KRTabBar*>(each.get()); }),
+              1)
+        << "the old bar is gone";
     EXPECT_EQ(tabs->tabBar()->items().size(), 2u);
     EXPECT_TRUE(shows(*tabs, *fifth));
 }
