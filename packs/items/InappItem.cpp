@@ -230,6 +230,17 @@ void InappItem::notifyItemAvalable() {
 
 // Display data.
 
+bool InappItem::haveAsyncReqests() const {
+    if (isKind(typeUnion)) {
+        auto members = unionItems();
+        return std::any_of(members.begin(), members.end(), [this](const std::string& id) {
+            auto item = member(id);
+            return item && item->haveAsyncReqests();
+        });
+    }
+    return m_storedState == stateDownloading;
+}
+
 double InappItem::asyncRequestProgress() const {
     return m_storedState == stateDownloading ? m_downloadProgress : -1.0;
 }

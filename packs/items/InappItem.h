@@ -108,7 +108,9 @@ public:
     bool isOtherMusicDownloadingsStillActive() const;
 
     // Display data.
-    bool haveAsyncReqests() const { return m_storedState == stateDownloading; }
+    // Whether the archive downloads; a union's, whether one of its members' does (its own
+    // stored state never enters downloading, so its busy indicator would never show).
+    bool haveAsyncReqests() const;
     double asyncRequestProgress() const;
     std::shared_ptr<ui::Image> getImageForURL(std::string_view url) const;
     // Starts the image download of url unless a size request runs, the same URL downloads, or

@@ -204,13 +204,15 @@ TEST_F(MusicPackageDetailsView, DownloadingTheShownPackFollowsItsProgressAndOffl
         return view->lblStatus()->text() + " percents " +
                std::to_string(int(view->lblPackagePercents()->alpha())) + " busy " +
                std::to_string(int(view->busyView()->alpha())) + " button " +
-               std::to_string(int(view->btnBuyPackage()->alpha()));
+               std::to_string(int(view->btnBuyPackage()->alpha())) + " all busy " +
+               std::to_string(int(view->buyAllActivityIndicator()->alpha()));
     });
     view->buyInappItem();
     EXPECT_THAT(shop.hits(),
                 ElementsAre("MusicViewController BUY_PACKAGE_BUTTON_CLICKED " + ocean->productId() + " 0"));
     ASSERT_TRUE(shop.world.settleDownloads());
-    EXPECT_THAT(shown.seen, Contains("Downloading percents 1 busy 1 button 0"));
+    // The all-music bundle holds the pack: its panel is busy while the pack downloads.
+    EXPECT_THAT(shown.seen, Contains("Downloading percents 1 busy 1 button 0 all busy 1"));
     EXPECT_EQ(view->lblStatus()->text(), "Installed");
     EXPECT_EQ(view->lblPackagePercents()->alpha(), 0);
 }

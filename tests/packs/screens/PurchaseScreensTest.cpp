@@ -119,15 +119,19 @@ TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWit
     EXPECT_EQ(list->buyAllDataItem()->state(), InappItem::stateReady);
 
     net::Reachability::force(true);
-    shop_testing::ShownStates shown(*list->buyAllDataItem(),
-                                    [&] { return ShopWorld::textOf(*list->headerView(), Tag::stateTag); });
+    // The header's busy indicator follows its members' downloads.
+    shop_testing::ShownStates shown(*list->buyAllDataItem(), [&] {
+        return ShopWorld::textOf(*list->headerView(), Tag::stateTag) + " busy " +
+               std::to_string(int(list->busyView()->alpha()));
+    });
     list->buyAll();
     // The members download one after another.
     ASSERT_TRUE(
         shop.world.settle([&] { return list->buyAllDataItem()->state() == InappItem::stateInstalled; }));
     ASSERT_TRUE(shop.world.settleDownloads());
     EXPECT_EQ(ShopWorld::textOf(*list->headerView(), Tag::stateTag), "Installed");
-    EXPECT_THAT(shown.seen, Contains("Downloading"));
+    EXPECT_THAT(shown.seen, Contains("Downloading busy 1"));
+    EXPECT_THAT(shown.seen, Contains("Installed busy 0"));
     EXPECT_EQ(list->busyView()->alpha(), 0);
     EXPECT_EQ(table().numberOfRows(0), 4) << "installed packs stay listed";
 }
