@@ -4,6 +4,7 @@
 #include "packs/catalogue/NWPurchasesManager.h"
 #include "packs/items/InappItem.h"
 #include "platform/foundation/FileName.h"
+#include "platform/foundation/Locale.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,6 +14,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace packs {
 
@@ -55,9 +58,14 @@ void showDescription(ui::View& view, const std::string& description) {
     auto* label = tagged<ui::Label>(view, InappItemDataShown::descriptionTag);
     if (!label)
         return;
+    const bool sameText = label->text() == description;
     label->setText(description);
     auto* scroll = tagged<ui::ScrollView>(view, InappItemDataShown::descriptionScrollTag);
     if (!scroll)
+        return;
+    // Measured already for this text at this width (a new width changes the label's size
+    // away from the content size): the routine runs on every progress report of a download.
+    if (sameText && label->numberOfLines() == 0 && scroll->contentSize() == label->frame().size)
         return;
     // The label keeps its width and takes the height of its whole text.
     ui::Rect frame = label->frame();
@@ -102,7 +110,21 @@ std::string InappItemDataShown::stateText(int state) {
     default:
         return {};
     }
-    return orvelle::Localization::Instance().localizationForKey(key);
+    // A lookup reads the bundle's folder for its localisations. Main thread only, as the
+    // routine is.
+    struct Looked {
+        std::vector<std::string> languages;
+        std::map<int, std::string> texts;
+    };
+    static Looked looked;
+    if (auto languages = foundation::Locale::preferredLanguages(); languages != looked.languages) {
+        looked.languages = std::move(languages);
+        looked.texts.clear();
+    }
+    auto [entry, added] = looked.texts.try_emplace(state);
+    if (added)
+        entry->second = orvelle::Localization::Instance().localizationForKey(key);
+    return entry->second;
 }
 
 std::shared_ptr<ui::Image> InappItemDataShown::localImage(const std::string& name) {
