@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 using testing_support::ChildProcess;
@@ -20,7 +21,14 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
         m_error = "xdotool is not installed (scripts/setup installs it)";
         return;
     }
-    m_server = testing_support::XvfbServer::start(1024, 768, m_error);
+    // The screen is as large as the window (ORVELLE_WINDOW_SIZE=WxH, else 1024 × 768), which
+    // then lies at its origin, so that window points are screen points.
+    int width = 1024, height = 768;
+    for (const std::string& variable : environment)
+        if (int w = 0, h = 0;
+            std::sscanf(variable.c_str(), "ORVELLE_WINDOW_SIZE=%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            width = w, height = h;
+    m_server = testing_support::XvfbServer::start(width, height, m_error);
     if (!m_server)
         return;
     std::filesystem::create_directories(runtime());

@@ -13,9 +13,10 @@
 
 namespace program_e2e {
 
-// orvelle in a real X window on a private Xvfb screen, with a home, a socket folder and a
-// view map of its own. `environment` adds variables ("NAME=value") or replaces the session's
-// own ones of the same name; `extra` options --accelerometer, --microphone and --network replace
+// orvelle in a real X window on a private Xvfb screen (of the window's size, ORVELLE_WINDOW_SIZE when
+// `environment` sets it), with a home, a socket folder and a view map of its own.
+// `environment` adds variables ("NAME=value") or replaces the session's own ones of the same
+// name; `extra` options --accelerometer, --microphone and --network replace
 // the session's own. With captureStandardError the program's standard error goes to
 // standardErrorPath() instead of the test's. The Facebook login prompt of a first run is
 // skipped, so that each launch ends on the tab container, unless the prompt is left.
