@@ -112,8 +112,9 @@ void KRFacebook::authorizeWithAllowLoginUI(bool allowLoginUI, Completion complet
         [weak, allowLoginUI, completion](bool granted, std::optional<foundation::Error> error) {
             if (!granted) {
                 foundation::logf("No access to system facebook account");
+                // The error's text is all it holds (no further details come with it).
                 if (error)
-                    foundation::logf("{} .{{}}", error->message());
+                    foundation::log(error->message());
             }
             foundation::RunLoop::main().post([weak, granted, allowLoginUI, completion] {
                 if (auto facebook = weak.lock())

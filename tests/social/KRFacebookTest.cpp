@@ -3,6 +3,7 @@
 #include "platform/accounts/AccountStore.h"
 #include "platform/accounts/FacebookSession.h"
 #include "platform/accounts/FacebookTokenCache.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpClient.h"
@@ -12,6 +13,8 @@
 #include "tests/social/SocialTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using accounts::AccountStore;
 using accounts::AccountType;
@@ -114,6 +117,19 @@ TEST_F(KRFacebookTest, AWebLoginAsksForTheMissingPublishingRightsInASecondDialog
     EXPECT_EQ(facebook->session()->state(), FacebookSessionState::OpenTokenExtended);
     EXPECT_TRUE(facebook->isAuthorizedWithPermission(std::string("publish_actions")));
     EXPECT_FALSE(facebook->isAuthorizedWithPermission(std::string("publish_stream")));
+}
+
+TEST_F(KRFacebookTest, RefusedDeviceAccessIsLoggedWithItsReasonAndTheLoginGoesToTheDialog) {
+    std::vector<std::string> logged;
+    foundation::LogCapture capture([&](std::string_view line) { logged.emplace_back(line); });
+    facebook->authorizeWithAllowLoginUI(true, {});
+    ASSERT_TRUE(waitUntil([&] { return fake.openedDialogs().size() == 1; }));
+    auto refusal = std::find(logged.begin(), logged.end(), "No access to system facebook account");
+    ASSERT_NE(refusal, logged.end());
+    ASSERT_NE(refusal + 1, logged.end());
+    EXPECT_EQ(refusal[1], "no facebook account is set up");
+    for (const std::string& line : logged)
+        EXPECT_EQ(line.find('{'), std::string::npos) << line;
 }
 
 TEST_F(KRFacebookTest, WithoutALoginInterfaceOnlyACachedTokenOpens) {
