@@ -111,17 +111,15 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
     return {};
 }
 
-// A web login without a browser: the login dialog's redirect to the program's own scheme
-// comes back as the desktop would hand it over, on a later turn of the main loop (the login
-// that opened the dialog is still under way).
+// A web login without a browser: the login dialog is fetched off the main thread and its
+// redirect to the program's own scheme comes back on the main loop, as the desktop would hand
+// it over.
 void useFollowingOpener(Handover& handover) {
     std::string prefix = "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
     device::UrlOpener::setShared(
         std::make_shared<accounts::FollowingUrlOpener>(prefix, [&handover](const std::string& url) {
-            foundation::RunLoop::main().post([&handover, url] {
-                if (auto line = Handover::openLine(url); !line || !handover.handle(*line))
-                    complain("the login's return is not a URL the program takes");
-            });
+            if (auto line = Handover::openLine(url); !line || !handover.handle(*line))
+                complain("the login's return is not a URL the program takes");
         }));
 }
 

@@ -139,13 +139,13 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
     if (!options->settings.empty())
         (void)DataSource::source().saveData();
     if (options->opener == "follow") {
-        // The login dialog's redirect comes back as the desktop would hand it to the program.
+        // The login dialog's redirect comes back on the main loop, as the desktop would hand
+        // it to the program.
         std::string prefix =
             "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
         device::UrlOpener::setShared(
             std::make_shared<accounts::FollowingUrlOpener>(prefix, [](const std::string& url) {
-                RunLoop::main().post(
-                    [url] { accounts::FacebookSession::activeSession()->handleOpenURL(url); });
+                accounts::FacebookSession::activeSession()->handleOpenURL(url);
             }));
     } else {
         device::UrlOpener::setShared(
