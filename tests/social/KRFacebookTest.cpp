@@ -3,7 +3,6 @@
 #include "platform/accounts/AccountStore.h"
 #include "platform/accounts/FacebookSession.h"
 #include "platform/accounts/FacebookTokenCache.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpClient.h"
@@ -120,10 +119,9 @@ TEST_F(KRFacebookTest, AWebLoginAsksForTheMissingPublishingRightsInASecondDialog
 }
 
 TEST_F(KRFacebookTest, RefusedDeviceAccessIsLoggedWithItsReasonAndTheLoginGoesToTheDialog) {
-    std::vector<std::string> logged;
-    foundation::LogCapture capture([&](std::string_view line) { logged.emplace_back(line); });
     facebook->authorizeWithAllowLoginUI(true, {});
     ASSERT_TRUE(waitUntil([&] { return fake.openedDialogs().size() == 1; }));
+    auto logged = fake.loggedLines();
     auto refusal = std::find(logged.begin(), logged.end(), "No access to system facebook account");
     ASSERT_NE(refusal, logged.end());
     ASSERT_NE(refusal + 1, logged.end());

@@ -55,6 +55,8 @@ public:
 class KRTwitterTest : public testing::Test {
 protected:
     KRTwitterTest() {
+        // No line logged while posting may show the user's or the program's keys.
+        fake.secrets.insert(fake.secrets.end(), {"tw-token", "tw-secret", "not-the-secret", "csecret"});
         fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterApiUrlKey),
                              fake.server.url(""));
         fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterConsumerKeyKey),

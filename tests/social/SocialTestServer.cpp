@@ -63,8 +63,10 @@ SocialTestServer::~SocialTestServer() {
     accounts::FacebookSession::setActiveSession(nullptr);
     net::CookieJar::shared().deleteAll();
     foundation::UserDefaults::resetStandardForTesting();
-    for (const std::string& line : loggedLines())
-        EXPECT_EQ(line.find(token), std::string::npos) << line;
+    for (const std::string& line : loggedLines()) {
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
 }
 
 std::vector<std::string> SocialTestServer::loggedLines() const {

@@ -52,8 +52,10 @@ public:
     int meStatus = 200;
     std::string timelineReply = R"({"id":"1"})";
     std::vector<social::SocialAlert> alerts;
-    // Every line logged meanwhile (from any thread); none may hold the token.
+    // Every line logged meanwhile (from any thread); none may hold the token or another of
+    // the secrets.
     std::vector<std::string> loggedLines() const;
+    std::vector<std::string> secrets{token};
 
 private:
     mutable std::mutex m_logMutex;

@@ -20,6 +20,11 @@ protected:
         std::ostringstream out, err;
         EXPECT_EQ(orvelle::runSocialTool(arguments, out, err), expectedStatus) << err.str();
         printed = out.str();
+        // What the tool prints and logs never shows a token or a secret.
+        for (const std::string& secret : fake.secrets) {
+            EXPECT_EQ(printed.find(secret), std::string::npos) << printed;
+            EXPECT_EQ(err.str().find(secret), std::string::npos) << err.str();
+        }
         std::string text = printed;
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
@@ -30,6 +35,8 @@ protected:
 
     SocialTestServer fake;
     std::string printed;
+
+    SocialToolTest() { fake.secrets.insert(fake.secrets.end(), {"tw-token", "tw-secret"}); }
 };
 
 TEST_F(SocialToolTest, AccountsAreAddedAndListedWithoutTheirSecrets) {
