@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 
@@ -23,6 +24,11 @@ KRComposeScreen::~KRComposeScreen() = default;
 std::string KRComposeScreen::localized(std::string_view key) const {
     return orvelle::KRNSBundleAdditions::krLocalizedStringForKey(foundation::Bundle::main(), key, {},
                                                                  m_table);
+}
+
+void KRComposeScreen::viewDidDisappear(bool animated) {
+    KRViewController::viewDidDisappear(animated);
+    m_popover.reset();
 }
 
 void KRComposeScreen::loadView() {

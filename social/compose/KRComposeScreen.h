@@ -10,6 +10,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
+class PopoverController;
 class TextView;
 } // namespace ui
 
@@ -32,7 +33,11 @@ public:
     ui::Button& publishButton() const { return *m_publishButton; }
 
     void loadView() override;
+    void viewDidDisappear(bool animated) override;
     virtual void publishButtonTouched() = 0;
+
+    // Keeps the popover the screen shows in until the screen disappears.
+    void holdPopover(std::shared_ptr<ui::PopoverController> popover) { m_popover = std::move(popover); }
 
     // A text of the screen's strings table.
     std::string localized(std::string_view key) const;
@@ -53,6 +58,7 @@ private:
     std::shared_ptr<ui::Label> m_descriptionLabel;
     std::shared_ptr<ui::ImageView> m_panelImageView;
     std::shared_ptr<ui::Button> m_publishButton;
+    std::shared_ptr<ui::PopoverController> m_popover;
 };
 
 } // namespace social

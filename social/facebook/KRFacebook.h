@@ -22,11 +22,13 @@ class OperationQueue;
 
 namespace ui {
 class Image;
+class NavigationController;
 class ViewController;
 } // namespace ui
 
 namespace social {
 
+class KRFBPublishController;
 class KRFacebookDelegate;
 
 // The facade over the Facebook client: which session is active, whether the user is
@@ -49,8 +51,12 @@ public:
     // Hooks.
     virtual std::vector<std::string> appPermissions() const { return {}; }
     virtual std::string defaultCredentialsKey() const { return "Default"; }
-    // The compose screen of a post; none (posts go out as given) until compose screens exist.
-    virtual std::shared_ptr<ui::ViewController> publishController() const { return nullptr; }
+    // A new compose screen for a feed post asked with a dialog; none here (posts go out as
+    // given).
+    virtual std::shared_ptr<KRFBPublishController> publishController() const { return nullptr; }
+    // A compose screen in a navigation controller for the tablet's form sheet.
+    std::shared_ptr<ui::NavigationController>
+    navigationControllerWithRootController(std::shared_ptr<KRFBPublishController> screen) const;
 
     // appPermissions without and with "publish" in their names, in their order.
     std::vector<std::string> readPermissons() const;
@@ -95,7 +101,10 @@ public:
                               const std::weak_ptr<KRFacebookDelegate>& delegate);
 
     // Posts message to the user's feed with a link to the store page ("name" and
-    // "description" when not empty); the outcome shows as an alert.
+    // "description" when not empty); the outcome shows as an alert. With a dialog asked
+    // for, a parent and a compose screen, the screen shows the message, name and description
+    // first: its cancel button tells the parent shouldDismissFacebookController, its publish
+    // button does too and then posts the text as edited.
     void streamPublishWithMessage(const std::string& message, const std::string& name,
                                   const std::string& description,
                                   std::weak_ptr<ui::ViewController> parentController,
@@ -137,6 +146,8 @@ private:
     // Shows postDidFinish or postDidFail for a post's Graph reply.
     static void reportPostOutcome(const std::weak_ptr<KRFacebook>& poster,
                                   const foundation::Result<foundation::Value>& reply);
+    // The feed post with params and the message (when not empty); its outcome as an alert.
+    void sendFeedPost(foundation::Dictionary params, const std::string& message);
     void authorizeDirect(bool systemAccount, bool allowLoginUI, Completion completion);
     // After a failed login: the alert, the cached token cleared and a fresh session.
     void startOver(accounts::FacebookSession& failed, const foundation::Error& error);

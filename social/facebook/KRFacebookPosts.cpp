@@ -6,6 +6,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "social/compose/ComposePresentation.h"
+#include "social/compose/KRFBPublishController.h"
 #include "social/facebook/FacebookTimelineRequest.h"
 #include "social/facebook/KRFacebookDelegate.h"
 
@@ -33,28 +38,71 @@ Dictionary KRFacebook::feedParameters(const std::string& name, const std::string
     return params;
 }
 
+namespace {
+
+// Tells the parent, when it answers it, that the compose screen should go.
+void tellParentToDismiss(const std::weak_ptr<ui::ViewController>& parentController) {
+    auto parent = parentController.lock();
+    if (auto* delegate = dynamic_cast<KRFacebookDelegate*>(parent.get()))
+        delegate->shouldDismissFacebookController();
+}
+
+} // namespace
+
+std::shared_ptr<ui::NavigationController>
+KRFacebook::navigationControllerWithRootController(std::shared_ptr<KRFBPublishController> screen) const {
+    return ComposePresentation::formSheet(std::move(screen), std::nullopt);
+}
+
 void KRFacebook::streamPublishWithMessage(const std::string& message, const std::string& name,
                                           const std::string& description,
                                           std::weak_ptr<ui::ViewController> parentController,
                                           std::weak_ptr<KRFacebookDelegate> /*delegate*/,
-                                          bool /*shouldCreatePopover*/, bool showPostDialog) {
+                                          bool shouldCreatePopover, bool showPostDialog) {
     // The program has no share sheet of the platform's: a post asked with a dialog goes the
     // way of one without, through the compose screen when there is one.
     Dictionary params = feedParameters(name, description);
     std::weak_ptr<KRFacebook> weak = weak_from_this();
-    authorizeWithAllowLoginUI(true, [weak, params, message, parentController, showPostDialog]() mutable {
+    authorizeWithAllowLoginUI(true, [weak, params, message, name, description, parentController,
+                                     showPostDialog, shouldCreatePopover]() mutable {
         auto facebook = weak.lock();
         if (!facebook)
             return;
-        if (showPostDialog && !parentController.expired() && facebook->publishController()) {
-            // Compose screens come with the social library's screens; none is made yet.
+        auto parent = parentController.lock();
+        std::shared_ptr<KRFBPublishController> screen =
+            showPostDialog && parent ? facebook->publishController() : nullptr;
+        if (screen) {
+            screen->textView().setText(message);
+            screen->nameLabel().setText(name);
+            screen->descriptionLabel().setText(description);
+            screen->setLeftButtonBlock([parentController] { tellParentToDismiss(parentController); });
+            std::weak_ptr<KRFBPublishController> edited = screen;
+            screen->setRightButtonBlock([weak, edited, params, parentController] {
+                tellParentToDismiss(parentController);
+                auto poster = weak.lock();
+                auto shown = edited.lock();
+                if (poster && shown)
+                    poster->sendFeedPost(params, shown->textView().text());
+            });
+            ComposePresentation::present(
+                screen, *parent, shouldCreatePopover, [weak](std::shared_ptr<KRComposeScreen> wrapped) {
+                    auto poster = weak.lock();
+                    auto form = std::static_pointer_cast<KRFBPublishController>(std::move(wrapped));
+                    return poster ? poster->navigationControllerWithRootController(form)
+                                  : ComposePresentation::formSheet(form, std::nullopt);
+                });
             return;
         }
-        if (!message.empty())
-            params.set("message", message);
-        facebook->session()->graphPost("feed", params, [weak](foundation::Result<foundation::Value> reply) {
-            reportPostOutcome(weak, reply);
-        });
+        facebook->sendFeedPost(params, message);
+    });
+}
+
+void KRFacebook::sendFeedPost(foundation::Dictionary params, const std::string& message) {
+    if (!message.empty())
+        params.set("message", message);
+    std::weak_ptr<KRFacebook> weak = weak_from_this();
+    session()->graphPost("feed", params, [weak](foundation::Result<foundation::Value> reply) {
+        reportPostOutcome(weak, reply);
     });
 }
 

@@ -7,6 +7,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "social/compose/ComposePresentation.h"
+#include "social/compose/KRTwitterPublishController.h"
+#include "social/twitter/KRTwitterDelegate.h"
 
 namespace social {
 
@@ -49,9 +54,52 @@ void KRTwitter::chain() {
 }
 
 void KRTwitter::updateTwitter() {
-    // Compose screens come with the library's screens; without one the message goes as given.
     auto self = shared_from_this();
-    foundation::RunLoop::main().post([self] { self->sendUpdate(); });
+    auto screen = publishController();
+    auto parent = m_parentController.lock();
+    if (!screen || !parent) {
+        // Without a compose screen (or anywhere to show one) the message goes as given.
+        foundation::RunLoop::main().post([self] { self->sendUpdate(); });
+        return;
+    }
+    screen->textView().setText(m_message);
+    screen->setDelegate(std::shared_ptr<KRTwitterPublishControllerDelegate>(self, this));
+    m_whileComposing = self;
+    std::weak_ptr<KRTwitter> weak = self;
+    ComposePresentation::present(
+        screen, *parent, m_shouldCreatePopover, [weak](std::shared_ptr<KRComposeScreen> wrapped) {
+            auto form = std::static_pointer_cast<KRTwitterPublishController>(wrapped);
+            auto poster = weak.lock();
+            return poster ? poster->navigationControllerWithRootController(form)
+                          : ComposePresentation::formSheet(form, std::nullopt);
+        });
+}
+
+std::shared_ptr<ui::NavigationController>
+KRTwitter::navigationControllerWithRootController(std::shared_ptr<KRTwitterPublishController> screen) const {
+    return ComposePresentation::formSheet(std::move(screen), tintColor());
+}
+
+void KRTwitter::tellDelegateShouldDismiss() const {
+    if (auto delegate = m_delegate.lock())
+        delegate->shouldDismissTwitterController();
+}
+
+void KRTwitter::krTwitterPublishControllerPublishWithMessage(KRTwitterPublishController&,
+                                                             const std::string& message) {
+    m_message = message;
+    sendUpdate();
+    tellDelegateShouldDismiss();
+}
+
+void KRTwitter::willDismissKRTwitterPublishController(KRTwitterPublishController&) {
+    tellDelegateShouldDismiss();
+}
+
+void KRTwitter::didDismissKRTwitterPublishController(KRTwitterPublishController&) {
+    auto keepAlive = std::move(m_whileComposing);
+    if (auto delegate = m_delegate.lock())
+        delegate->didDismissTwitterController();
 }
 
 void KRTwitter::sendUpdate() {

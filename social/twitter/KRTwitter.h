@@ -1,24 +1,29 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "social/SocialAlert.h"
+#include "social/compose/KRTwitterPublishControllerDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace ui {
+class NavigationController;
 class ViewController;
-}
+} // namespace ui
 
 namespace social {
 
 class KRTwitterDelegate;
+class KRTwitterPublishController;
 
 // One status post to Twitter through the user's first Twitter account on the device, signed
 // with OAuth 1.0a; the outcome is shown as an alert on the main thread. A poster lives until
-// its post ends. Subclasses may name a tag appended to every message. Make it with
-// std::make_shared; start it on the main thread.
-class KRTwitter : public std::enable_shared_from_this<KRTwitter> {
+// its post ends. Subclasses may name a tag appended to every message, and supply a compose
+// screen where the user edits the message before it goes. Make it with std::make_shared;
+// start it on the main thread.
+class KRTwitter : public std::enable_shared_from_this<KRTwitter>, public KRTwitterPublishControllerDelegate {
 public:
     // The status update's path on the API's root (the build setting "TwitterAPIURL").
     static constexpr const char* updatePath = "/1/statuses/update.json";
@@ -32,9 +37,15 @@ public:
     static bool twitterIsAvailable() { return true; }
     static bool twitterIsEnabled();
 
-    // Hooks: a tag for every message (none in the base), the compose screen (none).
+    // Hooks: a tag for every message (none in the base), a new compose screen (none), the
+    // tint of the tablet form sheet's bar (none).
     virtual std::optional<std::string> tag() const { return std::nullopt; }
-    virtual std::shared_ptr<ui::ViewController> publishController() const { return nullptr; }
+    virtual std::shared_ptr<KRTwitterPublishController> publishController() const { return nullptr; }
+    virtual std::optional<ui::Color> tintColor() const { return std::nullopt; }
+    // A compose screen in a navigation controller for the tablet's form sheet, its bar tinted
+    // with tintColor.
+    std::shared_ptr<ui::NavigationController>
+    navigationControllerWithRootController(std::shared_ptr<KRTwitterPublishController> screen) const;
 
     void setMessage(std::string message) { m_message = std::move(message); }
     const std::string& message() const { return m_message; }
@@ -46,7 +57,8 @@ public:
     void setForceDeviceOrientation(int orientation) { m_forceDeviceOrientation = orientation; }
 
     // The post: the account error alert when no account is set up, else the update on the
-    // next turn of the main loop.
+    // next turn of the main loop, or, with a compose screen, the screen showing the message
+    // from the parent (the poster living until the screen is dismissed).
     void chain();
     void updateTwitter();
     // Asks the account store for the device's Twitter accounts and sends the status with
@@ -57,9 +69,17 @@ public:
     // The message with " #<tag>" when the class names a tag.
     std::string statusText() const;
 
+    // The compose screen: publishing sends the edited text and asks the delegate to dismiss
+    // the screen, Cancel asks it too, and the screen gone ends the post.
+    void krTwitterPublishControllerPublishWithMessage(KRTwitterPublishController& screen,
+                                                      const std::string& message) override;
+    void willDismissKRTwitterPublishController(KRTwitterPublishController& screen) override;
+    void didDismissKRTwitterPublishController(KRTwitterPublishController& screen) override;
+
 private:
     void send();
     void showAlert(SocialAlert alert) const;
+    void tellDelegateShouldDismiss() const;
 
     AlertPresenter m_presenter;
     std::weak_ptr<ui::ViewController> m_parentController;
@@ -67,6 +87,8 @@ private:
     std::weak_ptr<KRTwitterDelegate> m_delegate;
     int m_forceDeviceOrientation = 0;
     bool m_shouldCreatePopover = false;
+    // Keeps the poster while its compose screen shows.
+    std::shared_ptr<KRTwitter> m_whileComposing;
 };
 
 } // namespace social

@@ -2,6 +2,9 @@
 #include "social/facebook/KRFacebookDelegate.h"
 #include "social/facebook/NorvaneFacebook.h"
 
+#include "social/compose/KRActivePopoverOwner.h"
+#include "social/compose/KRFBPublishController_iPad.h"
+
 #include "core/config/BuildSettings.h"
 #include "core/settings/DataSource.h"
 #include "core/settings/SettingsData.h"
@@ -10,6 +13,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 
 #include "tests/social/SocialTestServer.h"
 
@@ -47,6 +55,31 @@ std::string queryField(const std::string& query, const std::string& name) {
     std::string value = query.substr(start + name.size() + 1);
     return PercentEncoding::decode(value.substr(0, value.find('&'))).value_or("<bad>");
 }
+
+// A facade whose feed posts asked with a dialog go through a compose screen, and the screen it made.
+class ComposingFacebook : public NorvaneFacebook {
+public:
+    using NorvaneFacebook::NorvaneFacebook;
+    std::shared_ptr<social::KRFBPublishController> publishController() const override {
+        made = std::make_shared<social::KRFBPublishController_iPad>();
+        return made;
+    }
+    mutable std::shared_ptr<social::KRFBPublishController> made;
+};
+
+// The screen a post is asked from: told to dismiss the compose screen, keeping its popover.
+class AskingScreen : public ui::ViewController,
+                     public social::KRFacebookDelegate,
+                     public social::KRActivePopoverOwner {
+public:
+    AskingScreen() : ui::ViewController("AskingScreen") {}
+    void shouldDismissFacebookController() override { calls.push_back("shouldDismiss"); }
+    void setActivePopoverController(std::shared_ptr<ui::PopoverController> shown) override {
+        popover = shown;
+    }
+    std::vector<std::string> calls;
+    std::shared_ptr<ui::PopoverController> popover;
+};
 
 class KRFacebookPostsTest : public testing::Test {
 protected:
@@ -206,3 +239,47 @@ TEST(FacebookTimelineRequestTest, TheQueryEscapesTextsAndWritesNumbersPlainly) {
 }
 
 } // namespace
+
+TEST_F(KRFacebookPostsTest, AComposeScreenShowsThePostAndSendsItAsEdited) {
+    auto composing = std::make_shared<ComposingFacebook>(fake.presenter());
+    fake.signIn(*composing, {"read_stream", "publish_actions", "publish_stream"});
+    ui::Window window{{1024, 768}, 1};
+    auto parent = std::make_shared<AskingScreen>();
+    window.setRootViewController(parent);
+
+    // Without a dialog asked for the post goes at once.
+    composing->streamPublishWithMessage("At once", "", "", parent, {}, false, false);
+    ASSERT_TRUE(waitUntil([&] { return fake.requestsFor("/feed").size() == 1; }));
+    EXPECT_EQ(composing->made, nullptr);
+
+    composing->streamPublishWithMessage("Slept 8 hours", "Night", "Deep and calm", parent, {}, false, true);
+    ASSERT_TRUE(waitUntil([&] { return parent->presentedViewController() != nullptr; }));
+    auto* sheet = dynamic_cast<ui::NavigationController*>(parent->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->modalPresentationStyle(), ui::ViewController::PresentationStyle::FormSheet);
+    auto screen = composing->made;
+    ASSERT_EQ(sheet->topViewController(), screen.get());
+    EXPECT_EQ(screen->textView().text(), "Slept 8 hours");
+    EXPECT_EQ(screen->nameLabel().text(), "Night");
+    EXPECT_EQ(screen->descriptionLabel().text(), "Deep and calm");
+
+    screen->leftNavigationButtonTapped(); // cancel: the parent is told, nothing is posted
+    EXPECT_EQ(parent->calls, std::vector<std::string>{"shouldDismiss"});
+    screen->textView().setText("Slept 9 hours");
+    screen->publishButtonTouched();
+    EXPECT_EQ(parent->calls, (std::vector<std::string>{"shouldDismiss", "shouldDismiss"}));
+    ASSERT_TRUE(waitUntil([&] { return fake.requestsFor("/feed").size() == 2; }));
+    EXPECT_EQ(fake.requestsFor("/feed")[1].body,
+              "name=Night&description=Deep%20and%20calm&type=link&link=https%3A%2F%"
+              "2Fstore.example.com%2Fapp%2Fid987&message=Slept%209%20hours");
+    parent->dismissViewController(false);
+
+    // With a popover allowed it shows in one the parent keeps, without an arrow.
+    composing->streamPublishWithMessage("Short", "", "", parent, {}, true, true);
+    ASSERT_TRUE(waitUntil([&] { return parent->popover != nullptr; }));
+    EXPECT_TRUE(parent->popover->isPopoverVisible());
+    EXPECT_EQ(parent->popover->popoverContentSize(), ui::Size(320, 420));
+    EXPECT_EQ(parent->popover->arrowDirection(), unsigned(ui::PopoverArrowNone));
+    EXPECT_EQ(parent->presentedViewController(), nullptr);
+    parent->popover->dismiss(false);
+}

@@ -1,10 +1,17 @@
 #include "social/twitter/NorvaneTwitter.h"
 
+#include "social/compose/KRTwitterPublishController_iPad.h"
+#include "social/twitter/KRTwitterDelegate.h"
+
 #include "core/config/BuildSettings.h"
 #include "platform/accounts/AccountStore.h"
 #include "platform/accounts/OAuthSigner.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 
 #include "tests/social/SocialTestServer.h"
 
@@ -49,6 +56,24 @@ class TaggedTwitter : public social::KRTwitter {
 public:
     using KRTwitter::KRTwitter;
     std::optional<std::string> tag() const override { return "sleep"; }
+};
+
+// A poster that shows a compose screen with a tinted bar, and the screen it made.
+class ComposingTwitter : public social::KRTwitter {
+public:
+    using KRTwitter::KRTwitter;
+    std::shared_ptr<social::KRTwitterPublishController> publishController() const override {
+        made = std::make_shared<social::KRTwitterPublishController_iPad>();
+        return made;
+    }
+    std::optional<ui::Color> tintColor() const override { return ui::Color::rgba(0.2, 0.5, 0.8); }
+    mutable std::shared_ptr<social::KRTwitterPublishController> made;
+};
+
+struct DismissCalls : social::KRTwitterDelegate {
+    void shouldDismissTwitterController() override { calls.push_back("shouldDismiss"); }
+    void didDismissTwitterController() override { calls.push_back("didDismiss"); }
+    std::vector<std::string> calls;
 };
 
 // A Twitter API on the fake's server whose status update checks the OAuth signature.
@@ -175,3 +200,43 @@ TEST_F(KRTwitterTest, NoResponseOrAPlainHttpApiShowsTheInternetError) {
 }
 
 } // namespace
+
+TEST_F(KRTwitterTest, AComposeScreenShowsTheMessageAndSendsItAsEditedUntilItIsDismissed) {
+    addAccount("ada", "tw-token", "tw-secret");
+    ui::Window window{{1024, 768}, 1};
+    auto parent = std::make_shared<ui::ViewController>("Parent");
+    window.setRootViewController(parent);
+    auto delegate = std::make_shared<DismissCalls>();
+    auto poster = std::make_shared<ComposingTwitter>(presenter());
+    std::weak_ptr<social::KRTwitter> alive = poster;
+    poster->setMessage("Good night");
+    poster->setParentController(parent);
+    poster->setDelegate(delegate);
+    poster->chain();
+    auto screen = poster->made;
+    poster.reset(); // the post keeps itself
+
+    // On the tablet without a popover: a form sheet whose bar takes the poster's tint.
+    auto* sheet = dynamic_cast<ui::NavigationController*>(parent->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->modalPresentationStyle(), ui::ViewController::PresentationStyle::FormSheet);
+    EXPECT_EQ(sheet->topViewController(), screen.get());
+    EXPECT_EQ(sheet->navigationBar().tintColor(), ui::Color::rgba(0.2, 0.5, 0.8));
+    EXPECT_EQ(screen->textView().text(), "Good night");
+    RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(statuses.empty()); // nothing goes before the user publishes
+
+    screen->leftNavigationButtonTapped();
+    screen->textView().setText("Good night, moon");
+    screen->publishButtonTouched();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !alerts.empty(); }, 30));
+    EXPECT_EQ(statuses, std::vector<std::string>{"Good night, moon"});
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"shouldDismiss", "shouldDismiss"}));
+    EXPECT_FALSE(alive.expired()); // until the screen has gone
+    screen->delegate().lock()->didDismissKRTwitterPublishController(*screen);
+    EXPECT_EQ(delegate->calls.back(), "didDismiss");
+    parent->dismissViewController(false);
+    screen.reset();
+    RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(alive.expired());
+}
