@@ -8,12 +8,13 @@
 #include "social/ads/AdsDevice.h"
 #include "social/compose/KRActivePopoverOwner.h"
 #include "social/compose/KRComposeScreen.h"
+#include "social/tabbar/KRNavigationController.h"
 
 namespace social {
 
 std::shared_ptr<ui::NavigationController>
 ComposePresentation::formSheet(std::shared_ptr<KRComposeScreen> screen, std::optional<ui::Color> tint) {
-    auto navigation = std::make_shared<ui::NavigationController>(std::move(screen));
+    auto navigation = KRNavigationController::withRootViewController(std::move(screen));
     if (tint)
         navigation->navigationBar().setTintColor(tint);
     navigation->setModalPresentationStyle(ui::ViewController::PresentationStyle::FormSheet);
@@ -23,7 +24,7 @@ ComposePresentation::formSheet(std::shared_ptr<KRComposeScreen> screen, std::opt
 void ComposePresentation::present(const std::shared_ptr<KRComposeScreen>& screen, ui::ViewController& parent,
                                   bool allowPopover, const FormSheet& formSheet) {
     if (currentAdsDevice() == AdsDevice::Phone) {
-        auto navigation = std::make_shared<ui::NavigationController>(screen);
+        auto navigation = KRNavigationController::withRootViewController(screen);
         if (ui::NavigationController* parentNavigation = parent.navigationController())
             navigation->navigationBar().setTintColor(parentNavigation->navigationBar().tintColor());
         parent.presentViewController(navigation, true);
@@ -34,7 +35,7 @@ void ComposePresentation::present(const std::shared_ptr<KRComposeScreen>& screen
         return;
     }
     auto popover =
-        std::make_shared<ui::PopoverController>(std::make_shared<ui::NavigationController>(screen));
+        std::make_shared<ui::PopoverController>(KRNavigationController::withRootViewController(screen));
     popover->setPopoverContentSize({popoverWidth, popoverHeight});
     popover->setDelegate(dynamic_cast<ui::PopoverControllerDelegate*>(&parent));
     ui::View& view = parent.view();

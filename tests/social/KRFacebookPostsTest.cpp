@@ -18,6 +18,7 @@
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "social/tabbar/KRNavigationController.h"
 
 #include "tests/social/SocialTestServer.h"
 
@@ -254,7 +255,7 @@ TEST_F(KRFacebookPostsTest, AComposeScreenShowsThePostAndSendsItAsEdited) {
 
     composing->streamPublishWithMessage("Slept 8 hours", "Night", "Deep and calm", parent, {}, false, true);
     ASSERT_TRUE(waitUntil([&] { return parent->presentedViewController() != nullptr; }));
-    auto* sheet = dynamic_cast<ui::NavigationController*>(parent->presentedViewController());
+    auto* sheet = dynamic_cast<social::KRNavigationController*>(parent->presentedViewController());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->modalPresentationStyle(), ui::ViewController::PresentationStyle::FormSheet);
     auto screen = composing->made;

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "social/tabbar/KRNavigationController.h"
 
 #include "tests/social/SocialTestServer.h"
 
@@ -217,7 +218,7 @@ TEST_F(KRTwitterTest, AComposeScreenShowsTheMessageAndSendsItAsEditedUntilItIsDi
     poster.reset(); // the post keeps itself
 
     // On the tablet without a popover: a form sheet whose bar takes the poster's tint.
-    auto* sheet = dynamic_cast<ui::NavigationController*>(parent->presentedViewController());
+    auto* sheet = dynamic_cast<social::KRNavigationController*>(parent->presentedViewController());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->modalPresentationStyle(), ui::ViewController::PresentationStyle::FormSheet);
     EXPECT_EQ(sheet->topViewController(), screen.get());
