@@ -51,14 +51,19 @@ std::string KRPasswordMailer::subjectForProduct(std::string_view product) {
 }
 
 std::string KRPasswordMailer::messageForUserWithName(std::string_view name, std::string_view password,
-                                                     std::string_view, std::string_view product) {
-    const foundation::Bundle& main = foundation::Bundle::main();
-    foundation::Bundle english(main.resourcePath() / "en.lproj");
+                                                     std::string_view email, std::string_view product) {
+    return messageForUserWithName(name, password, email, product, foundation::Bundle::main());
+}
+
+std::string KRPasswordMailer::messageForUserWithName(std::string_view name, std::string_view password,
+                                                     std::string_view, std::string_view product,
+                                                     const foundation::Bundle& bundle) {
+    foundation::Bundle english(bundle.resourcePath() / "en.lproj");
     auto filled = [&](const std::string& format) {
         return fill(format, {product, product, name, product, password});
     };
     std::string englishMessage = filled(text(english, bodyKey));
-    auto localized = orvelle::KRNSBundleAdditions::localizedBundle(main);
+    auto localized = orvelle::KRNSBundleAdditions::localizedBundle(bundle);
     std::string own = localized ? text(*localized, bodyKey) : std::string();
     if (own.empty() || own == text(english, bodyKey))
         return englishMessage;

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+namespace foundation {
+class Bundle;
+}
+
 namespace social {
 
 // Sends a user a reminder of a profile password by e-mail through the maker's reminder
@@ -22,6 +26,10 @@ public:
     // its own, that follows after an empty line. The address is not used.
     static std::string messageForUserWithName(std::string_view name, std::string_view password,
                                               std::string_view email, std::string_view product);
+    // The same with the texts of bundle in place of the program's.
+    static std::string messageForUserWithName(std::string_view name, std::string_view password,
+                                              std::string_view email, std::string_view product,
+                                              const foundation::Bundle& bundle);
     // Builds the message and subject and sends them; true when the endpoint answered "ok".
     static bool sendPassword(std::string_view password, std::string_view username, std::string_view email,
                              std::string_view product);

@@ -47,6 +47,7 @@ KREditableValueTableViewCell::KREditableValueTableViewCell(KREditableValueTableV
     m_valueTextField->setTextAlignment(ui::TextAlignment::Right);
     m_valueTextField->setBorderStyle(ui::TextField::BorderStyle::None);
     m_valueTextField->setFont(ui::Font::systemFont(16));
+    m_valueTextField->setAutocorrectionType(ui::AutocorrectionType::No);
     m_valueTextField->setDelegate(this);
     contentView().addSubview(m_valueTextField);
     m_dimensionLabel->setAutoresizingMask(ui::FlexibleHeight);

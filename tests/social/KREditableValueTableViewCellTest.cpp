@@ -61,6 +61,7 @@ protected:
 TEST_F(KREditableValueTableViewCellTest, AtRestTheUnitTakesTheRightEndAndTheCaptionItsTextWidth) {
     EXPECT_EQ(cell->style(), ui::TableViewCellStyle::Value1);
     EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+    EXPECT_EQ(cell->valueTextField().autocorrectionType(), ui::AutocorrectionType::No);
     fill("Weight", "72", "kg");
     double w = std::floor(cell->contentView().bounds().width());
     double unit = width(cell->dimensionLabel().font(), "kg");

@@ -1,15 +1,21 @@
 #include "social/mail/KRPasswordMailer.h"
 
 #include "core/config/BuildSettings.h"
+#include "core/localization/KRLocalization.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -105,8 +111,13 @@ TEST_F(KRPasswordMailerTest, TheFormCarriesEveryFieldInOrderWithTheMessageInBase
     // The cookie set by the reply is not sent back.
     KRPasswordMailer::sendMessage(message, "Again", "sleeper@example.org");
     EXPECT_EQ(server.requests().at(1).header("Cookie"), "");
-    for (const auto& line : logged())
-        EXPECT_EQ(line.find("reminder-word"), std::string::npos) << line;
+    // Neither the access word nor the message, plain or encoded, reaches the log.
+    status = 500;
+    EXPECT_FALSE(KRPasswordMailer::sendMessage(message, "Failed", "sleeper@example.org"));
+    for (const auto& line : logged()) {
+        for (const std::string& secret : {std::string("reminder-word"), std::string("Passwort"), encoded})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
 }
 
 TEST_F(KRPasswordMailerTest, OnlyASuccessfulReplyOfOkCountsAsSent) {
@@ -152,6 +163,43 @@ TEST_F(KRPasswordMailerTest, TheTextsAreFilledLiterallyInTheirOrder) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()),
               KRPasswordMailer::messageForUserWithName("Ann", "pw", "", "Orvelle"));
+}
+
+// A bundle of its own whose English body and those of three more languages are known; the
+// user's language chosen per case.
+TEST(KRPasswordMailerLanguageTest, AnotherLanguagesOwnTextFollowsTheEnglishAfterAnEmptyLine) {
+    testing_support::TemporaryHome home;
+    testing_support::ScopedEnvironment environment;
+    foundation::UserDefaults::resetStandardForTesting();
+    std::filesystem::path root = home.path() / "bundle";
+    auto write = [&](const std::string& language, const std::string& body) {
+        std::filesystem::create_directories(root / (language + ".lproj"));
+        std::ofstream(root / (language + ".lproj") / "Localization_KRPasswordMailer.strings")
+            << "\"PasswordMailer_Body\" = \"" << body << "\";\n";
+    };
+    write("en", "%@ for %@: %@, your %@ password is %@");
+    write("de", "%@ an %@: %@, dein %@-Passwort ist %@");
+    write("fr", "%@ for %@: %@, your %@ password is %@"); // no text of its own
+    write("es", "");
+    foundation::Bundle bundle(root);
+    const std::string english = "Orvelle for Orvelle: Ann, your Orvelle password is p%w";
+
+    struct Case {
+        const char* language;
+        std::string message;
+    };
+    for (const auto& c : {Case{"en", english},
+                          Case{"de", english + "\n\nOrvelle an Orvelle: Ann, dein Orvelle-Passwort ist p%w"},
+                          Case{"fr", english}, Case{"es", english}}) {
+        SCOPED_TRACE(c.language);
+        environment.set("LANGUAGE", c.language);
+        orvelle::KRLocalization::useBundleForTesting(&bundle); // forgets the language chosen before
+        EXPECT_EQ(
+            KRPasswordMailer::messageForUserWithName("Ann", "p%w", "ann@example.org", "Orvelle", bundle),
+            c.message);
+    }
+    orvelle::KRLocalization::useBundleForTesting(nullptr);
+    foundation::UserDefaults::resetStandardForTesting();
 }
 
 } // namespace
