@@ -79,16 +79,38 @@ TEST_F(SocialToolTest, AWebLoginThroughTheFollowingOpenerTakesTheDialogsReturn) 
     EXPECT_EQ(printed.find(SocialTestServer::token), std::string::npos);
 }
 
+TEST_F(SocialToolTest, TheFeedPostAndAWakeUpStoryGoOutThroughTheDeviceAccount) {
+    run({"accounts", "add", "facebook", "--username", "ada", "--token", SocialTestServer::token,
+         "--permissions", "read_stream,publish_stream,publish_actions"});
+    auto feed = run({"facebook", "feed", "Slept well"});
+    EXPECT_EQ(feed["alerts"], foundation::Value(foundation::Array{"PostedSuccessfully"}));
+    auto posts = fake.requestsFor("/feed");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].body.find("message=Slept%20well"), std::string::npos) << posts[0].body;
+
+    auto story = run({"--set", "FBAutoPostAvailable=true", "facebook", "timeline", "wake", "--time", "7:30",
+                      "--sleep", "27000.9", "--melody", "Rain"});
+    EXPECT_EQ(story["callbacks"], foundation::Value(foundation::Array{"postToTimelineSucceded"}));
+    auto stories = fake.requestsFor("/facebook/norvane/action.php");
+    ASSERT_EQ(stories.size(), 1u);
+    EXPECT_NE(stories[0].query.find("sleep_time=27000"), std::string::npos) << stories[0].query;
+    EXPECT_NE(stories[0].query.find("title=Awake"), std::string::npos) << stories[0].query;
+}
+
 TEST_F(SocialToolTest, ATwitterPostWithoutAnAccountShowsTheAccountError) {
     auto line = run({"twitter", "post", "Good night"});
     EXPECT_EQ(line["alerts"], foundation::Value(foundation::Array{"Twitter_AccountError"}));
 }
 
 TEST_F(SocialToolTest, AWrongCommandLineIsRefused) {
-    for (std::vector<std::string> wrong : {std::vector<std::string>{"facebook", "poke"},
-                                           {"accounts", "add", "twitter", "--username", "ada"},
-                                           {"facebook", "timeline", "bed"},
-                                           {"--opener", "telnet", "accounts", "list"}})
+    for (std::vector<std::string> wrong :
+         {std::vector<std::string>{"facebook", "poke"},
+          {"accounts", "add", "twitter", "--username", "ada"},
+          {"facebook", "timeline", "bed"},
+          {"facebook", "timeline", "wake", "--time", "7:30", "--sleep", "lots"},
+          {"facebook", "timeline", "wake", "--time", "7:30", "--sleep", "-60"},
+          {"facebook", "timeline", "wake", "--time", "7:30", "--sleep", "9h"},
+          {"--opener", "telnet", "accounts", "list"}})
         run(wrong, 2);
 }
 

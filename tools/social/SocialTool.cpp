@@ -191,9 +191,7 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
         if (command[2] == "bed")
             facebook->postToTimelineWentToBed(time, melody, delegate);
         else
-            facebook->postToTimelineWakeUp(
-                time, options->values.contains("sleep") ? std::atof(options->values.at("sleep").c_str()) : 0,
-                melody, delegate);
+            facebook->postToTimelineWakeUp(time, options->sleepSeconds, melody, delegate);
     }
     RunLoop::main().runUntil([&] { return done || !delegate->calls.empty() || !alerts.empty(); },
                              outcomeSeconds);

@@ -1,5 +1,7 @@
 #include "tools/social/SocialToolOptions.h"
 
+#include <charconv>
+#include <cmath>
 #include <set>
 
 namespace orvelle {
@@ -87,6 +89,13 @@ foundation::Result<SocialToolOptions> SocialToolOptions::parse(const std::vector
         return foundation::Error("accounts add needs --username and --token");
     if (words[0] == "facebook" && words[1] == "timeline" && !options.values.contains("time"))
         return foundation::Error("facebook timeline needs --time");
+    if (auto sleep = options.values.find("sleep"); sleep != options.values.end()) {
+        const std::string& text = sleep->second;
+        auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), options.sleepSeconds);
+        if (failure != std::errc() || end != text.data() + text.size() ||
+            !std::isfinite(options.sleepSeconds) || options.sleepSeconds < 0)
+            return foundation::Error("--sleep is a number of seconds, not \"" + text + "\"");
+    }
     return options;
 }
 

@@ -21,6 +21,8 @@ struct SocialToolOptions {
     // --name value options.
     std::vector<std::string> command;
     std::map<std::string, std::string> values;
+    // --sleep: the night's seconds of sleep for a wake-up story.
+    double sleepSeconds = 0;
 
     static foundation::Result<SocialToolOptions> parse(const std::vector<std::string>& arguments);
     static std::string usage();
