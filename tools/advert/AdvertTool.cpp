@@ -2,25 +2,34 @@
 
 #include "advert/requests/AdvertServiceRequestsManager.h"
 #include "advert/service/KRAdvertService.h"
-#include "core/config/BuildSettings.h"
+#include "core/localization/KRNSBundleAdditions.h"
+#include "core/runs/KRRunsCounter.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+#include "social/alerts/KRAlerts.h"
 #include "tools/advert/AdvertToolOptions.h"
+#include "tools/common/ToolStart.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace orvelle {
 
 namespace {
 
 using foundation::Value;
+using tool_support::printLine;
 
 // A record's fields under their coder keys, dates as seconds since 1970; null for none.
 Value recordValue(const std::shared_ptr<foundation::Archivable>& record) {
@@ -41,17 +50,14 @@ Value recordCopyValue(const Record& record) {
     return recordValue(std::static_pointer_cast<foundation::Archivable>(std::make_shared<Record>(record)));
 }
 
-void printLine(std::ostream& out, const foundation::Dictionary& line) {
-    auto text = foundation::Json::serialize(line);
-    out << (text ? *text : std::string("{}")) << "\n" << std::flush;
-}
-
 // The two checks of a counted run, waited for until their requests and hand-offs ended.
 class Checks {
 public:
     explicit Checks(advert::KRAdvertService& service) : m_service(service) {
         service.setOnLoadedAlertBlock([this](std::shared_ptr<advert::KRASAlert> alert) {
             m_alert = std::move(alert);
+            if (m_onAlert)
+                m_onAlert(m_alert);
             m_alertDone = true;
         });
         service.setOnLoadedPopupBlock(
@@ -99,9 +105,14 @@ public:
 
     Value alert() const { return recordValue(m_alert); }
     Value popup() const { return recordValue(m_popup); }
+    // What a loaded alert (or none) is handed to as well, as the launch's alert callback.
+    void setOnAlert(std::function<void(const std::shared_ptr<advert::KRASAlert>&)> onAlert) {
+        m_onAlert = std::move(onAlert);
+    }
 
 private:
     advert::KRAdvertService& m_service;
+    std::function<void(const std::shared_ptr<advert::KRASAlert>&)> m_onAlert;
     std::shared_ptr<advert::KRASAlert> m_alert;
     std::shared_ptr<advert::KRASPopup> m_popup;
     bool m_alertDone = true;
@@ -138,6 +149,66 @@ foundation::Dictionary records(const advert::KRAdvertService& service) {
             {"lastBlockId", blockId ? Value(*blockId) : Value()}};
 }
 
+// The strings key of the rate alert's message shown, found by its text.
+Value rateAlertKey(const ui::AlertView& shown) {
+    for (const char* key : {"KRAlerts_InstallRateTitle", "KRAlerts_UpdateRateTitle"})
+        if (KRNSBundleAdditions::krLocalizedStringForKey(
+                foundation::Bundle::main(), key, {}, social::KRAlerts::localizationTable) == shown.message())
+            return key;
+    return shown.message();
+}
+
+// A run counted as a launch counts it, its alert chain with the launch's alert callback (the
+// service's alert when it may show, else the rate alert, at most once), then the button of
+// the alert shown pressed when asked. opened collects what the recording opener is given.
+foundation::Dictionary rateRun(advert::KRAdvertService& service, Checks& checks,
+                               const AdvertToolOptions::Command& command, std::vector<std::string>& opened,
+                               std::ostream& err) {
+    if (auto version = command.options.find("bundle-version"); version != command.options.end())
+        KRRunsCounter::updateVersionsAndNumberOfRunsForce(true, version->second);
+    else
+        KRRunsCounter::updateVersionsAndNumberOfRunsForce(true);
+    opened.clear();
+    ui::Window window({1024, 768}, 1); // where the alerts show
+    window.makeKey();
+    auto checkAlerts = [&service] { service.checkAlerts(); };
+    Value shown;
+    bool rateAlertOffered = false;
+    checks.setOnAlert([&](const std::shared_ptr<advert::KRASAlert>& alert) {
+        if (alert && !alert->isPresented() && alert->canPresent()) {
+            service.showAlert(alert);
+            shown = "server:" + alert->alertId().value_or("");
+        } else if (!std::exchange(rateAlertOffered, true)) {
+            social::KRAlerts::alerts(checkAlerts)->showRateAlertIfNeeded();
+        }
+    });
+    checks.startWith(true, [&] {
+        social::KRAlerts::alerts(checkAlerts)->chain();
+        return true;
+    });
+    checks.wait();
+    checks.setOnAlert({});
+    ui::AlertView* alert = ui::AlertView::visibleAlert();
+    if (alert && alert->tag() == social::KRAlerts::rateAlertTag)
+        shown = rateAlertKey(*alert);
+    if (auto press = command.options.find("press"); press != command.options.end()) {
+        const int index = std::stoi(press->second);
+        if (!alert || !alert->button(index))
+            err << "orvelle-advert: rate-run: no alert button " << index << " to press\n";
+        else
+            alert->button(index)->sendActionsForControlEvents(ui::TouchUpInside);
+        foundation::RunLoop::main().runUntil([] { return !ui::AlertView::visibleAlert(); }, 2);
+        checks.wait();
+    }
+    // The alert goes with its window: its delegate is told nothing more.
+    while (ui::AlertView* left = ui::AlertView::visibleAlert())
+        left->dismiss(left->cancelButtonIndex(), false);
+    foundation::Array addresses;
+    for (const std::string& address : opened)
+        addresses.emplace_back(address);
+    return {{"shown", shown}, {"opened", std::move(addresses)}};
+}
+
 } // namespace
 
 int runAdvertTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -146,18 +217,20 @@ int runAdvertTool(const std::vector<std::string>& arguments, std::ostream& out, 
         err << "orvelle-advert: " << options.error().message() << "\n" << AdvertToolOptions::usage();
         return 2;
     }
-    for (const auto& [key, value] : options->config)
-        setenv(BuildSettings::environmentVariable(key).c_str(), value.c_str(), 1);
-    std::error_code error;
-    std::filesystem::create_directories(options->home, error);
-    if (error) {
-        err << "orvelle-advert: cannot make " << options->home.string() << ": " << error.message() << "\n";
+    if (auto started = tool_support::startInHome(*options); !started) {
+        err << "orvelle-advert: " << started.error().message() << "\n";
         return 1;
     }
-    foundation::Sandbox::setHome(options->home);
-    device::UrlOpener::setShared(device::UrlOpener::named(options->opener, [&out](const std::string& url) {
-        printLine(out, {{"opened", url}});
-    }));
+    // Addresses the recording opener is given: printed as they come, or collected by a
+    // command that prints them in its own line.
+    std::vector<std::string> opened;
+    bool collectOpened = false;
+    tool_support::useOpener(options->opener, [&](const std::string& url) {
+        if (collectOpened)
+            opened.push_back(url);
+        else
+            printLine(out, {{"opened", url}});
+    });
 
     advert::KRAdvertService service;
     Checks checks(service);
@@ -215,6 +288,10 @@ int runAdvertTool(const std::vector<std::string>& arguments, std::ostream& out, 
             service.checkScreens();
             checks.wait();
             printLine(out, {{"alert", checks.alert()}, {"popup", checks.popup()}});
+        } else if (name == "rate-run") {
+            collectOpened = true;
+            printLine(out, rateRun(service, checks, command, opened, err));
+            collectOpened = false;
         } else if (name == "records") {
             printLine(out, records(service));
         }

@@ -11,8 +11,9 @@ namespace orvelle {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> knownCommands = {
-    "check-alerts", "check-popups", "check-screens", "check-offers", "token", "push", "banner", "run"};
+constexpr std::array<std::string_view, 9> knownCommands = {"check-alerts", "check-popups", "check-screens",
+                                                           "check-offers", "token",        "push",
+                                                           "banner",       "run",          "rate-run"};
 
 bool isKnown(std::string_view word) {
     return word == "records" ||
@@ -23,6 +24,30 @@ bool isHex(const std::string& text) {
     return !text.empty() && text.size() % 2 == 0 && text.size() <= 512 &&
            std::all_of(text.begin(), text.end(),
                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The options a command takes after it.
+std::vector<std::string_view> commandOptions(std::string_view command) {
+    if (command == "rate-run")
+        return {"--press", "--bundle-version"};
+    return {};
+}
+
+bool isIndex(const std::string& text) {
+    return !text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+// The value of a command's option, checked.
+foundation::Result<void> takeCommandOption(AdvertToolOptions::Command& command, const std::string& option,
+                                           const std::string& value) {
+    if (option == "--press" && !isIndex(value))
+        return foundation::Error("--press takes a button index (0, 1, ...), not \"" + value + "\"");
+    if (option == "--bundle-version" && value.empty())
+        return foundation::Error("--bundle-version needs a version");
+    command.options[option.substr(2)] = value;
+    return {};
 }
 
 } // namespace
@@ -39,35 +64,32 @@ std::string AdvertToolOptions::usage() {
            "  banner ID [LANGUAGE]  {\"banner\": record or null}\n"
            "  run            the checks of a counted run (alerts, offers, popups, screens):\n"
            "                 {\"alert\": ..., \"popup\": ...}\n"
+           "  rate-run [--press INDEX] [--bundle-version V]\n"
+           "                 a run counted as at launch (of version V, else the bundle's), the alert\n"
+           "                 chain with the rate alert, button INDEX of the alert shown pressed:\n"
+           "                 {\"shown\": message key, \"server:<AlertId>\" or null, \"opened\": "
+           "[addresses]}\n"
            "  records        {\"device\", \"user\", \"alert\", \"popup\", \"offers\", \"lastBlockId\"}\n";
 }
 
 foundation::Result<AdvertToolOptions> AdvertToolOptions::parse(const std::vector<std::string>& arguments) {
     AdvertToolOptions options;
-    bool homeGiven = false;
+    static const std::vector<std::string> openers = {"xdg", "record", "fail"};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& word = arguments[index];
         if (word.starts_with("--")) {
-            if (word != "--home" && word != "--config" && word != "--opener")
+            const auto ownOptions = options.commands.empty() ? std::vector<std::string_view>{}
+                                                             : commandOptions(options.commands.back().name);
+            bool commandOption = std::find(ownOptions.begin(), ownOptions.end(), word) != ownOptions.end();
+            if (!commandOption && !isToolOption(word))
                 return foundation::Error("unknown option " + word);
             if (index + 1 >= arguments.size())
                 return foundation::Error(word + " needs a value");
             const std::string& value = arguments[++index];
-            if (word == "--home") {
-                if (value.empty())
-                    return foundation::Error("--home needs a folder");
-                options.home = value;
-                homeGiven = true;
-            } else if (word == "--config") {
-                std::size_t equals = value.find('=');
-                if (equals == std::string::npos || equals == 0)
-                    return foundation::Error("--config needs KEY=VALUE, not \"" + value + "\"");
-                options.config.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-            } else {
-                if (value != "xdg" && value != "record" && value != "fail")
-                    return foundation::Error("--opener is xdg, record or fail, not \"" + value + "\"");
-                options.opener = value;
-            }
+            auto taken = commandOption ? takeCommandOption(options.commands.back(), word, value)
+                                       : options.take(word, value, openers);
+            if (!taken)
+                return taken.error();
             continue;
         }
         if (!isKnown(word))
@@ -87,7 +109,7 @@ foundation::Result<AdvertToolOptions> AdvertToolOptions::parse(const std::vector
         }
         options.commands.push_back(std::move(command));
     }
-    if (!homeGiven)
+    if (options.home.empty())
         return foundation::Error("--home is needed");
     if (options.commands.empty())
         return foundation::Error("no command given");

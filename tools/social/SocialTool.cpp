@@ -8,12 +8,11 @@
 #include "platform/accounts/FacebookSession.h"
 #include "platform/accounts/FollowingUrlOpener.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "social/facebook/KRFacebookDelegate.h"
 #include "social/facebook/NorvaneFacebook.h"
 #include "social/twitter/NorvaneTwitter.h"
+#include "tools/common/ToolStart.h"
 #include "tools/social/SocialToolOptions.h"
 
 #include <cstdlib>
@@ -26,14 +25,10 @@ using foundation::Array;
 using foundation::Dictionary;
 using foundation::RunLoop;
 using foundation::Value;
+using tool_support::printLine;
 
 // How long a command waits for its outcome.
 constexpr double outcomeSeconds = 60;
-
-void printLine(std::ostream& out, const Dictionary& line) {
-    auto text = foundation::Json::serialize(line);
-    out << (text ? *text : std::string("{}")) << "\n" << std::flush;
-}
 
 // A settings-store value from the command line: true/false, an integer, else the text.
 Value settingValue(const std::string& text) {
@@ -122,15 +117,10 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
         err << "orvelle-social: " << options.error().message() << "\n" << SocialToolOptions::usage();
         return 2;
     }
-    for (const auto& [key, value] : options->config)
-        setenv(BuildSettings::environmentVariable(key).c_str(), value.c_str(), 1);
-    std::error_code error;
-    std::filesystem::create_directories(options->home, error);
-    if (error) {
-        err << "orvelle-social: cannot make " << options->home.string() << ": " << error.message() << "\n";
+    if (auto started = tool_support::startInHome(*options); !started) {
+        err << "orvelle-social: " << started.error().message() << "\n";
         return 1;
     }
-    foundation::Sandbox::setHome(options->home);
     static DefaultSettings defaults;
     if (!DataSource::applicationDelegate())
         DataSource::setApplicationDelegate(&defaults);
@@ -148,10 +138,9 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
                 accounts::FacebookSession::activeSession()->handleOpenURL(url);
             }));
     } else {
-        device::UrlOpener::setShared(
-            device::UrlOpener::named(options->opener, [&out](const std::string& url) {
-                printLine(out, {{"opened", url}});
-            }));
+        tool_support::useOpener(options->opener, [&out](const std::string& url) {
+            printLine(out, {{"opened", url}});
+        });
     }
 
     const auto& command = options->command;

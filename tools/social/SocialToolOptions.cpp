@@ -42,7 +42,7 @@ std::string SocialToolOptions::usage() {
 
 foundation::Result<SocialToolOptions> SocialToolOptions::parse(const std::vector<std::string>& arguments) {
     SocialToolOptions options;
-    bool homeGiven = false;
+    static const std::vector<std::string> openers = {"xdg", "record", "fail", "follow"};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& word = arguments[index];
         if (!word.starts_with("--")) {
@@ -52,28 +52,21 @@ foundation::Result<SocialToolOptions> SocialToolOptions::parse(const std::vector
         if (index + 1 >= arguments.size())
             return foundation::Error(word + " needs a value");
         const std::string& value = arguments[++index];
-        if (word == "--home") {
-            if (value.empty())
-                return foundation::Error("--home needs a folder");
-            options.home = value;
-            homeGiven = true;
-        } else if (word == "--config" || word == "--set") {
-            std::size_t equals = value.find('=');
-            if (equals == std::string::npos || equals == 0)
-                return foundation::Error(word + " needs KEY=VALUE, not \"" + value + "\"");
-            (word == "--config" ? options.config : options.settings)
-                .emplace_back(value.substr(0, equals), value.substr(equals + 1));
-        } else if (word == "--opener") {
-            if (value != "xdg" && value != "record" && value != "fail" && value != "follow")
-                return foundation::Error("--opener is xdg, record, fail or follow, not \"" + value + "\"");
-            options.opener = value;
+        if (isToolOption(word)) {
+            if (auto taken = options.take(word, value, openers); !taken)
+                return taken.error();
+        } else if (word == "--set") {
+            auto setting = tool_support::keyValue(word, value);
+            if (!setting)
+                return setting.error();
+            options.settings.push_back(std::move(*setting));
         } else if (commandOptions().contains(word)) {
             options.values[word.substr(2)] = value;
         } else {
             return foundation::Error("unknown option " + word);
         }
     }
-    if (!homeGiven)
+    if (options.home.empty())
         return foundation::Error("--home is needed");
     const auto& words = options.command;
     bool known =

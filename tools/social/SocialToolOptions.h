@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
+#include "tools/common/ToolOptions.h"
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,13 +10,10 @@
 
 namespace orvelle {
 
-// The command line of orvelle-social (see usage()).
-struct SocialToolOptions {
-    std::filesystem::path home;
-    // KEY=VALUE settings of the build and of the settings store, in order.
-    std::vector<std::pair<std::string, std::string>> config;
+// The command line of orvelle-social (see usage()): the tools' shared options (the opener
+// also "follow"), --set KEY=VALUE settings of the settings store in order, and the command.
+struct SocialToolOptions : tool_support::ToolOptions {
     std::vector<std::pair<std::string, std::string>> settings;
-    std::string opener = "xdg";
     // The command's words ("accounts add twitter", "facebook feed MESSAGE") and its
     // --name value options.
     std::vector<std::string> command;

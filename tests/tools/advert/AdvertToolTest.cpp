@@ -35,20 +35,24 @@ std::vector<foundation::Value> jsonLines(const std::string& text) {
     return lines;
 }
 
-// The tool's printed lines for those commands, run on a fresh home against the server; its
-// status must be 0.
+// The tool's printed lines for those commands, run on a fresh home against the server, after
+// the options given; its status must be 0.
 std::vector<foundation::Value> runOnServer(const TestHttpServer& server, std::vector<std::string> commands,
-                                           const std::filesystem::path& home) {
+                                           const std::filesystem::path& home,
+                                           const std::vector<std::string>& options = {}) {
     foundation::UserDefaults::resetStandardForTesting();
     std::vector<std::string> arguments = {"--home",   home.string(),
                                           "--config", "AdvertServiceBaseURL=" + server.url(""),
                                           "--config", "NetworkInterface=lo"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), commands.begin(), commands.end());
     std::ostringstream out, err;
     int status = orvelle::runAdvertTool(arguments, out, err);
     foundation::UserDefaults::resetStandardForTesting();
-    unsetenv("ORVELLE_CONFIG_AdvertServiceBaseURL");
-    unsetenv("ORVELLE_CONFIG_NetworkInterface");
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index)
+        if (arguments[index] == "--config")
+            unsetenv(
+                ("ORVELLE_CONFIG_" + arguments[index + 1].substr(0, arguments[index + 1].find('='))).c_str());
     EXPECT_EQ(status, 0) << err.str();
     return jsonLines(out.str());
 }
@@ -71,6 +75,14 @@ TEST(AdvertToolOptions, ReadsTheCommandLineOrSaysWhatIsWrong) {
                                                              {"banner", {"b1"}},
                                                              {"banner", {"b2", "de"}},
                                                              {"check-screens", {}}}));
+    // A command's own options follow it; the shared ones may come anywhere.
+    auto rateRun = AdvertToolOptions::parse({"--home", "/tmp/h", "rate-run", "--press", "1", "--opener",
+                                             "fail", "--bundle-version", "2", "records"});
+    ASSERT_TRUE(rateRun) << rateRun.error().message();
+    EXPECT_EQ(rateRun->opener, "fail");
+    EXPECT_EQ(
+        rateRun->commands,
+        (std::vector<Command>{{"rate-run", {}, {{"press", "1"}, {"bundle-version", "2"}}}, {"records", {}}}));
 
     struct Case {
         std::vector<std::string> arguments;
@@ -90,6 +102,12 @@ TEST(AdvertToolOptions, ReadsTheCommandLineOrSaysWhatIsWrong) {
         {{"--home", "/tmp/h", "token", "zz"}, "token takes an even number of hexadecimal digits"},
         {{"--home", "/tmp/h", "push", "{"}, "push takes a JSON text"},
         {{"--home", "/tmp/h", "banner"}, "banner needs a value"},
+        {{"--home", "/tmp/h", "run", "--press", "1"}, "unknown option --press"},
+        {{"--home", "/tmp/h", "--press", "1", "rate-run"}, "unknown option --press"},
+        {{"--home", "/tmp/h", "rate-run", "--press", "one"}, "--press takes a button index"},
+        {{"--home", "/tmp/h", "rate-run", "--press", "-1"}, "--press takes a button index"},
+        {{"--home", "/tmp/h", "rate-run", "--press"}, "--press needs a value"},
+        {{"--home", "/tmp/h", "rate-run", "--bundle-version", ""}, "--bundle-version needs a version"},
     };
     for (const Case& entry : cases) {
         auto failed = AdvertToolOptions::parse(entry.arguments);
@@ -198,6 +216,98 @@ TEST(AdvertTool, ScreensOffersTokensPushMessagesAndBannersEachPrintWhatTheyEnded
                 testing::HasSubstr(
                     "************ processAdvertServiceRequest: target=downloadBonusTrack&object=Morning\n"
                     "downloadBonusTrack: Morning\n"));
+}
+
+const std::string storeId = "123";
+const std::string reviewPage =
+    "https://store.example/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=" + storeId +
+    "&pageNumber=0&sortOrdering=1&type=Purple+Software&mt=8";
+
+// One rate-run (with its own options) on the home, the store's review page set: its line.
+foundation::Value rateRun(const TestHttpServer& server, const std::filesystem::path& home,
+                          std::vector<std::string> command, const std::string& opener = "record") {
+    command.insert(command.begin(), "rate-run");
+    auto lines = runOnServer(server, command, home,
+                             {"--opener", opener, "--config", "StoreId=" + storeId, "--config",
+                              "StoreWebURL=https://store.example"});
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? foundation::Value() : lines[0];
+}
+
+std::string shownOf(const foundation::Value& line) {
+    return line["shown"].string() ? *line["shown"].string() : "null";
+}
+
+// A service with no alert of its own.
+void serveNoAlerts(TestHttpServer& server) {
+    server.route("/json/", [](const TestHttpServer::Request&) {
+        return TestHttpServer::Reply{.body = "[]", .contentType = "application/json"};
+    });
+}
+
+TEST(AdvertTool, RateRunOffersTheRateAlertOnRunsFiveAndTenAfterAnInstall) {
+    TestHttpServer server;
+    serveNoAlerts(server);
+    testing_support::TemporaryDirectory home;
+    std::vector<std::string> shown;
+    for (int run = 1; run <= 12; ++run) {
+        // Declined on run 5, rated on run 10.
+        auto line = rateRun(server, home.path(),
+                            run == 5    ? std::vector<std::string>{"--press", "0"}
+                            : run == 10 ? std::vector<std::string>{"--press", "1"}
+                                        : std::vector<std::string>{});
+        shown.push_back(shownOf(line));
+        EXPECT_EQ(line["opened"],
+                  foundation::Value(run == 10 ? foundation::Array{reviewPage} : foundation::Array{}))
+            << run;
+    }
+    const std::string offer = "KRAlerts_InstallRateTitle";
+    EXPECT_THAT(shown, testing::ElementsAre("null", "null", "null", "null", offer, "null", "null", "null",
+                                            "null", offer, "null", "null"));
+}
+
+TEST(AdvertTool, RateRunAfterAnUpdateOffersItOnRunsTwoAndSevenUntilTheReviewPageOpened) {
+    // Rating is pressed whenever the alert shows: only a page that opened ends the offers.
+    struct Case {
+        std::string opener;
+        std::vector<std::string> shown; // runs 1 to 8 of the new version
+        foundation::Array openedOnRunTwo;
+    };
+    const std::string offer = "KRAlerts_UpdateRateTitle";
+    const Case cases[] = {
+        {"record", {"null", offer, "null", "null", "null", "null", "null", "null"}, {reviewPage}},
+        {"fail", {"null", offer, "null", "null", "null", "null", offer, "null"}, {}},
+    };
+    for (const Case& entry : cases) {
+        TestHttpServer server;
+        serveNoAlerts(server);
+        testing_support::TemporaryDirectory home;
+        for (int run = 1; run <= 3; ++run)
+            EXPECT_EQ(shownOf(rateRun(server, home.path(), {"--bundle-version", "1"}, entry.opener)), "null");
+        std::vector<std::string> shown;
+        for (int run = 1; run <= 8; ++run) {
+            auto line = rateRun(server, home.path(), {"--bundle-version", "2", "--press", "1"}, entry.opener);
+            shown.push_back(shownOf(line));
+            if (run == 2) {
+                EXPECT_EQ(line["opened"], foundation::Value(entry.openedOnRunTwo)) << entry.opener;
+            }
+        }
+        EXPECT_EQ(shown, entry.shown) << entry.opener;
+    }
+}
+
+TEST(AdvertTool, RateRunShowsTheServicesOwnAlertAndItsButtonOpensItsLink) {
+    TestHttpServer server;
+    server.route("/json/", [](const TestHttpServer::Request& request) {
+        bool check = request.query.find("onlyid=1") != std::string::npos;
+        if (request.query.find("ad_type=5") != std::string::npos)
+            return TestHttpServer::Reply{.body = "[]", .contentType = "application/json"};
+        return fixture(check ? "alert-check.json" : "alert.json");
+    });
+    testing_support::TemporaryDirectory home;
+    auto line = rateRun(server, home.path(), {"--press", "1"});
+    EXPECT_EQ(shownOf(line), "server:7");
+    EXPECT_EQ(line["opened"], foundation::Value(foundation::Array{server.url("/go?x=1")}));
 }
 
 TEST(AdvertTool, ABadCommandLineIsStatusTwo) {
