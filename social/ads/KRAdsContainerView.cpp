@@ -84,6 +84,9 @@ void KRAdsContainerView::updateScrollView() {
         if (m_bannerViews[i]->superview() != m_scrollView.get())
             m_scrollView->addSubview(m_bannerViews[i]);
     }
+    // Fewer banners than before: the last one is shown, not a page past the end.
+    int last = std::max(int(m_bannerViews.size()) - 1, 0);
+    m_currentPageIndex = std::clamp(m_currentPageIndex, 0, last);
     m_scrollView->setContentOffset({m_currentPageIndex * width, 0});
     updateButtons();
 }

@@ -31,7 +31,8 @@ public:
     // Place the arrows for the orientation, and lay every banner out for it.
     void layoutPortrait();
     void layoutLandscape();
-    // Puts the banners side by side in the scroll view and shows the current one.
+    // Puts the banners side by side in the scroll view and shows the current one (the last
+    // one when the current one is gone).
     void updateScrollView();
     void updateButtons();
     // Takes the page the scroll view rests on as the current one and tells the delegate.

@@ -149,6 +149,27 @@ TEST_F(KRAdsContainerViewTest, ADragLeftWhereItStartedEndsThePaging) {
     EXPECT_EQ(pager->currentPageIndex(), 0);
 }
 
+TEST_F(KRAdsContainerViewTest, BannersTakenAwayLeaveTheLastOneShown) {
+    makePager(3);
+    pager->scrollView().setContentOffset({2 * 768.0, 0});
+    pager->updateBanner();
+    struct Case {
+        std::size_t banners;
+        int page;
+        bool left;
+    };
+    for (auto [banners, page, left] : {Case{2, 1, true}, Case{0, 0, false}}) {
+        SCOPED_TRACE(banners);
+        for (std::size_t i = banners; i < pager->bannerViews().size(); ++i)
+            pager->bannerViews()[i]->removeFromSuperview();
+        pager->bannerViews().resize(banners);
+        pager->updateScrollView();
+        EXPECT_EQ(pager->currentPageIndex(), page);
+        EXPECT_EQ(pager->scrollView().contentOffset(), (ui::Point{page * 768.0, 0}));
+        EXPECT_EQ(arrowsShown(), std::make_pair(left, false));
+    }
+}
+
 TEST_F(KRAdsContainerViewTest, WithoutWidthThePageIsTheFirst) {
     makePager(3);
     pager->setFrame({0, 0, 0, 0});
