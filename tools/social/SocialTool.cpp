@@ -128,6 +128,14 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
         DataSource::data().setObject(key, settingValue(value));
     if (!options->settings.empty())
         (void)DataSource::source().saveData();
+    // The opener set here serves this run only: its fetches under way and what it writes to
+    // end with the run.
+    struct OpenerReset {
+        OpenerReset() = default;
+        OpenerReset(const OpenerReset&) = delete;
+        OpenerReset& operator=(const OpenerReset&) = delete;
+        ~OpenerReset() { device::UrlOpener::setShared(nullptr); }
+    } openerReset;
     if (options->opener == "follow") {
         // The login dialog's redirect comes back on the main loop, as the desktop would hand
         // it to the program.
