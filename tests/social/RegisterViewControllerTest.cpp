@@ -121,7 +121,9 @@ TEST_F(RegisterViewControllerTest, ALoginStoresTheNewProfileAndDismisses) {
     EXPECT_TRUE(UserDefaults::standard().objectForKey("Default").isNull());
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder.dismissed.empty(); }, 30));
     EXPECT_EQ(UserDefaults::standard().objectForKey("facebook_userinfo")["first_name"].stringValue(), "Ada");
-    EXPECT_EQ(hits().front(), "FACEBOOK_LOGIN_CLICKED");
+    auto logged = hits();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front(), "FACEBOOK_LOGIN_CLICKED");
 }
 
 TEST_F(RegisterViewControllerTest, AFailedProfileOrAnotherValueLeavesThePromptUp) {
