@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextContent.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
 #include <fmt/format.h>
@@ -48,6 +49,7 @@ std::map<std::string, InterfaceLoader::Factory, std::less<>>& registry() {
         {"TableView", [] { return std::make_shared<TableView>(); }},
         {"TableViewCell", [] { return std::make_shared<TableViewCell>(); }},
         {"TextField", [] { return std::make_shared<TextField>(); }},
+        {"TextView", [] { return std::make_shared<TextView>(); }},
     };
     return classes;
 }

@@ -1,28 +1,18 @@
 #pragma once
 
+#include "social/compose/ComposeFormBases.h"
 #include "social/compose/KRFBPublishController.h"
 
 namespace social {
 
 // The phone form of the Facebook compose screen, on "facebook_publish_background.jpg", its
-// publish button on "options_button.png", with a right bar button "Post" that publishes.
-// Portrait only.
-class KRFBPublishController_iPhone : public KRFBPublishController {
+// panel "support_comment_panel.png" and its publish button on "options_button.png"; its right
+// bar button "Post" publishes.
+class KRFBPublishController_iPhone : public ComposePhoneForm<KRFBPublishController> {
 public:
-    KRFBPublishController_iPhone();
-    ~KRFBPublishController_iPhone() override;
-
-    std::optional<std::string> portraitBackgroundImageName() const override {
-        return "facebook_publish_background.jpg";
-    }
-    std::optional<std::string> landscapeBackgroundImageName() const override {
-        return "facebook_publish_background.jpg";
-    }
-    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override {
-        return orientation == ui::InterfaceOrientation::Portrait;
-    }
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
+    KRFBPublishController_iPhone()
+        : ComposePhoneForm("KRFBPublishController_iPhone", "facebook_publish_background.jpg",
+                           {"support_comment_panel.png", 20, 18, "options_button.png", 12}) {}
 };
 
 } // namespace social

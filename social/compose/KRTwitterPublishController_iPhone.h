@@ -1,29 +1,23 @@
 #pragma once
 
+#include "social/compose/ComposeFormBases.h"
 #include "social/compose/KRTwitterPublishController.h"
 
 namespace social {
 
-// The phone form of the Twitter compose screen, on "twitter_background_iphone.jpg", with a
-// right bar button "Post". Once it has disappeared it tells the delegate it is dismissed.
-// Portrait only.
-class KRTwitterPublishController_iPhone : public KRTwitterPublishController {
+// The phone form of the Twitter compose screen, on "twitter_background_iphone.jpg" with the
+// panel "twitter_message_panel.png"; its right bar button "Post" publishes. Once it has
+// disappeared it tells the delegate it is dismissed.
+class KRTwitterPublishController_iPhone : public ComposePhoneForm<KRTwitterPublishController> {
 public:
-    KRTwitterPublishController_iPhone();
-    ~KRTwitterPublishController_iPhone() override;
+    KRTwitterPublishController_iPhone()
+        : ComposePhoneForm("KRTwitterPublishController_iPhone", "twitter_background_iphone.jpg",
+                           {"twitter_message_panel.png", 20, 18, std::nullopt, 0}) {}
 
-    std::optional<std::string> portraitBackgroundImageName() const override {
-        return "twitter_background_iphone.jpg";
+    void viewDidDisappear(bool animated) override {
+        ComposePhoneForm::viewDidDisappear(animated);
+        tellDidDismiss();
     }
-    std::optional<std::string> landscapeBackgroundImageName() const override {
-        return "twitter_background_iphone.jpg";
-    }
-    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override {
-        return orientation == ui::InterfaceOrientation::Portrait;
-    }
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 };
 
 } // namespace social

@@ -1,5 +1,6 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/InterfaceLoader.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/Window.h"
@@ -229,4 +230,22 @@ TEST_F(TextViewTest, TextIsDrawnFromTheTopLeftAndTheCaretBlinksWhereTheTapPutIt)
     EXPECT_TRUE(ui_test::near(caretPixel(), Color::rgba(0.2, 0.4, 0.9), 0.1));
     driver.runFor(0.6);
     EXPECT_TRUE(ui_test::near(caretPixel(), Color::whiteColor(), 0.1));
+}
+
+TEST_F(TextViewTest, AnInterfaceFileSetsItsTextLookAndWhetherItEdits) {
+    auto objects = ui::InterfaceLoader::loadFromText(
+        R"({"objects": [{"class": "TextView", "frame": [0, 0, 200, 100], "text": "one\r\ntwo",
+            "font": ["Helvetica-Bold", 15], "textColor": [0.2, 0.3, 0.4], "textAlignment": "center",
+            "editable": false}]})",
+        nullptr, "text view");
+    ASSERT_TRUE(objects) << objects.error().message();
+    auto note = std::dynamic_pointer_cast<TextView>(objects->front());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "one\ntwo");
+    EXPECT_EQ(note->font(), Font("Helvetica-Bold", 15));
+    EXPECT_EQ(note->textColor(), Color::rgba(0.2, 0.3, 0.4));
+    EXPECT_EQ(note->textAlignment(), TextAlignment::Center);
+    window.addSubview(note);
+    driver.tap(*note);
+    EXPECT_FALSE(note->isEditing());
 }
