@@ -12,7 +12,7 @@ namespace social {
 
 // A tablet form of a compose screen (Screen, a Twitter or Facebook one): the layout of
 // compose_forms::layOutTabletForm with the named thumbnail, on "modal_background.png", the
-// description fitted to its text on every appearance. Portrait only.
+// description fitted to its text whenever it is about to appear. Portrait only.
 template <class Screen>
 class ComposeTabletForm : public Screen {
 public:
@@ -29,9 +29,9 @@ public:
         Screen::loadView();
         m_thumbnailImageView = compose_forms::layOutTabletForm(*this, m_thumbnailName);
     }
-    void layoutPortrait() override {
+    void viewWillAppear(bool animated) override {
         compose_forms::fitDescription(*this);
-        Screen::layoutPortrait();
+        Screen::viewWillAppear(animated);
     }
 
 protected:

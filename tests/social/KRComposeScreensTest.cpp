@@ -79,16 +79,15 @@ protected:
 // Both tablet forms place their views alike; only the thumbnail differs.
 void expectTabletLayout(KRComposeScreen& screen, ui::ImageView* thumbnail, std::string_view thumbnailName) {
     double width = screen.view().bounds().width();
-    ASSERT_EQ(width, 768);
-    EXPECT_EQ(screen.titleLabel().frame(), ui::Rect(20, 10, 728, 40));
+    EXPECT_EQ(screen.titleLabel().frame(), ui::Rect(20, 10, width - 40, 40));
     EXPECT_EQ(screen.titleLabel().font(), ui::Font::boldSystemFont(20));
-    EXPECT_EQ(screen.panelImageView().frame(), ui::Rect(20, 60, 728, 180));
-    EXPECT_EQ(screen.textView().frame(), ui::Rect(20, 60, 728, 180));
+    EXPECT_EQ(screen.panelImageView().frame(), ui::Rect(20, 60, width - 40, 180));
+    EXPECT_EQ(screen.textView().frame(), ui::Rect(20, 60, width - 40, 180));
     EXPECT_EQ(screen.panelImageView().image()->name(), "support_comment_panel.png");
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(thumbnail->image(), ui::Image::named(thumbnailName));
     EXPECT_EQ(thumbnail->frame(), ui::Rect(ui::Point(0, 240), thumbnail->image()->size()));
-    EXPECT_EQ(screen.nameLabel().frame(), ui::Rect(200, 300, 640, 36));
+    EXPECT_EQ(screen.nameLabel().frame(), ui::Rect(200, 300, width - 128, 36));
     EXPECT_EQ(screen.nameLabel().font(), ui::Font::boldSystemFont(18));
     ui::Rect description = screen.descriptionLabel().frame();
     EXPECT_EQ(description.origin, ui::Point(200, 336));
@@ -97,7 +96,8 @@ void expectTabletLayout(KRComposeScreen& screen, ui::ImageView* thumbnail, std::
     EXPECT_EQ(description.height(), KRUILabelAdditions::contentHeight(screen.descriptionLabel()));
     EXPECT_EQ(screen.descriptionLabel().font(), ui::Font::systemFont(18));
     ui::Rect publish = screen.publishButton().frame();
-    EXPECT_EQ(publish, ui::Rect(274, 480, 220, screen.publishButton().backgroundImage()->size().height));
+    EXPECT_EQ(publish,
+              ui::Rect((width - 220) / 2, 480, 220, screen.publishButton().backgroundImage()->size().height));
     EXPECT_EQ(screen.publishButton().backgroundImage()->name(), "food_button_normal.png");
     EXPECT_EQ(screen.backgroundImageView()->image(), ui::Image::named("modal_background.png"));
     EXPECT_FALSE(screen.shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft));
@@ -117,6 +117,7 @@ TEST_F(KRTwitterPublishControllerTest, TheTabletFormPlacesItsViewsAndFitsTheDesc
     screen->view();
     screen->descriptionLabel().setText(longDescription); // filled after loading, as a poster does
     show(screen);
+    ASSERT_EQ(screen->view().bounds().width(), 768);
     expectTabletLayout(*screen, screen->thumbnailImageView(), "twitter_thumb.png");
     EXPECT_EQ(screen->title(), "Share");
     EXPECT_EQ(screen->titleLabel().text(), "Message");
@@ -129,10 +130,14 @@ TEST_F(KRTwitterPublishControllerTest, TheTabletFormPlacesItsViewsAndFitsTheDesc
 }
 
 TEST_F(KRFBPublishControllerTest, TheTabletFormPlacesItsViewsAndFitsTheDescriptionOnAppearing) {
+    // On the desktop's landscape screen, where appearing lays out for landscape.
+    ui::Screen::main().setBounds({0, 0, 1024, 768});
+    window.resize({1024, 768});
     auto screen = std::make_shared<KRFBPublishController_iPad>();
     screen->view();
     screen->descriptionLabel().setText(longDescription);
     show(screen);
+    ASSERT_EQ(screen->view().bounds().width(), 1024);
     expectTabletLayout(*screen, screen->thumbnailImageView(), "fb_thumb.png");
     EXPECT_EQ(screen->publishButton().title(), "Publish"); // "MessagePrompt" of the Facebook table
     // The base screen's own portrait background.
