@@ -80,6 +80,18 @@ std::vector<std::string> grantedPermissions(const Value& reply) {
     return granted;
 }
 
+// Whether a Graph error reply says the token itself is no longer good (expired, revoked, a
+// password changed): 401, or the error codes 102 and 190. A missing permission is not that.
+bool refusesTheToken(const net::HttpResponse& response) {
+    if (response.statusCode == 401)
+        return true;
+    auto parsed = foundation::Json::parse(response.body);
+    if (!parsed)
+        return false;
+    auto code = (*parsed)["error"]["code"].integer();
+    return code == 102 || code == 190;
+}
+
 // A picture's reply ("me/picture" answers with the image itself, not JSON).
 bool isPicture(const net::HttpResponse& response) {
     return foundation::asciiLowercase(response.header("Content-Type").value_or("")).starts_with("image/");
@@ -348,6 +360,20 @@ void FacebookSession::closeAndClearTokenInformation() {
     close();
 }
 
+void FacebookSession::forgetRefusedToken(const std::string& refused) {
+    // A reply to a token this session has since replaced says nothing of the current one.
+    if (refused != m_token.accessToken)
+        return;
+    foundation::log("facebook: the token was refused; the session is closed and its cache cleared");
+    if (m_cache)
+        m_cache->clear();
+    m_pending.reset();
+    m_token = {};
+    // Closed as after a failed login, so that the next use starts with a fresh session; the
+    // handler is told of the state alone (no alert: the request's own failure is reported).
+    setState(FacebookSessionState::ClosedLoginFailed, std::nullopt);
+}
+
 void FacebookSession::saveToken() {
     if (m_cache && !m_token.accessToken.empty())
         m_cache->save(m_token);
@@ -409,13 +435,18 @@ void FacebookSession::graphRequest(const std::string& method, const std::string&
         request.setHeader("Content-Type", std::move(body->contentType));
     }
     std::erase_if(m_requests, [](const net::HttpTask& task) { return !task.isRunning(); });
+    std::weak_ptr<FacebookSession> weak = weak_from_this();
     m_requests.push_back(net::HttpClient::start(
-        std::move(request), {.onComplete = [handler, path](foundation::Result<net::HttpResponse> response) {
+        std::move(request),
+        {.onComplete = [weak, handler, path, accessToken](foundation::Result<net::HttpResponse> response) {
             if (!response) {
                 handler(Error("facebook: " + path + ": " + response.error().message()));
                 return;
             }
             if (response->statusCode < 200 || response->statusCode > 299) {
+                auto session = weak.lock();
+                if (session && !accessToken.empty() && refusesTheToken(*response))
+                    session->forgetRefusedToken(accessToken);
                 handler(Error("facebook: " + path + ": status " + std::to_string(response->statusCode)));
                 return;
             }

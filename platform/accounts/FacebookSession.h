@@ -84,7 +84,9 @@ public:
 
     // Graph API requests with the session's token in the query; the handler runs on the main
     // run loop, never inside the call. POST sends params as a form, or sends a multipart form
-    // of fields and files (uploads).
+    // of fields and files (uploads). A reply that refuses the token itself (401, or the error
+    // codes 102 and 190) closes the session as a failed login (state ClosedLoginFailed, told
+    // without an error) and clears its cached token, so that the next use starts afresh.
     void graphGet(const std::string& path, GraphHandler handler);
     void graphPost(const std::string& path, const foundation::Dictionary& params, GraphHandler handler);
     void graphPost(const std::string& path, const net::MultipartForm& form, GraphHandler handler);
@@ -108,6 +110,7 @@ private:
     void graphRequest(const std::string& method, const std::string& path, const std::string& accessToken,
                       std::optional<GraphBody> body, GraphHandler handler);
     void saveToken();
+    void forgetRefusedToken(const std::string& refused);
 
     std::vector<std::string> m_requested;
     std::optional<FacebookTokenCache> m_cache;

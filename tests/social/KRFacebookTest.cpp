@@ -147,6 +147,38 @@ TEST_F(KRFacebookTest, WithoutALoginInterfaceOnlyACachedTokenOpens) {
     EXPECT_TRUE(fake.openedDialogs().empty()) << "no dialog, not even for the publishing rights";
 }
 
+TEST_F(KRFacebookTest, ACachedTokenFacebookRefusesIsForgottenAndOnlyALoginInterfaceAsksAgain) {
+    fake.server.route("/me", [](const testing_support::TestHttpServer::Request&) {
+        return testing_support::TestHttpServer::Reply{
+            .status = 400,
+            .body =
+                R"({"error":{"message":"The session has been invalidated","type":"OAuthException","code":190}})",
+            .contentType = "application/json"};
+    });
+    ASSERT_TRUE(accounts::FacebookTokenCache("FacebookTokenDefault")
+                    .save({"revoked-token", 0, {"read_stream"}, accounts::FacebookLoginType::WebView, 0}));
+    struct Profile : social::KRFacebookDelegate {
+        void facebookAboutMeFailed() override { failed = true; }
+        bool failed = false;
+    };
+    // A facade asking for no publishing rights: the cached token opens and "me" goes out.
+    auto plain = std::make_shared<KRFacebook>(fake.presenter());
+    auto profile = std::make_shared<Profile>();
+    plain->loadAboutMeWithDelegate(profile);
+    ASSERT_TRUE(waitUntil([&] { return profile->failed; }));
+    EXPECT_FALSE(plain->isAuthorized());
+    EXPECT_FALSE(accounts::FacebookTokenCache("FacebookTokenDefault").load());
+    EXPECT_TRUE(fake.alerts.empty()) << "the refusal is the request's failure, not a failed login";
+
+    bool completed = false;
+    plain->authorizeWithAllowLoginUI(false, [&] { completed = true; });
+    settle();
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(fake.openedDialogs().empty());
+    plain->authorizeWithAllowLoginUI(true, [&] { completed = true; });
+    ASSERT_TRUE(waitUntil([&] { return fake.openedDialogs().size() == 1; }));
+}
+
 TEST_F(KRFacebookTest, AnExpiredCachedTokenNeverOpensTheDialog) {
     ASSERT_TRUE(accounts::FacebookTokenCache("FacebookTokenDefault")
                     .save({"old-token", 1000, {"read_stream"}, accounts::FacebookLoginType::WebView, 0}));

@@ -304,3 +304,54 @@ TEST_F(FacebookSessionTest, TheActiveSessionIsMadeOnFirstUseAndCanBeReplaced) {
 }
 
 } // namespace
+
+TEST_F(FacebookSessionTest, AReplyRefusingTheTokenItselfClosesTheSessionAndForgetsTheCachedToken) {
+    struct Case {
+        int status;
+        const char* body;
+        bool refused;
+    };
+    const Case cases[] = {
+        {400, R"({"error":{"message":"Error validating access token","type":"OAuthException","code":190}})",
+         true},
+        {400, R"({"error":{"type":"OAuthException","code":102}})", true},
+        {401, "", true},
+        // A right not granted, or the server's own trouble, says nothing of the token.
+        {403,
+         R"({"error":{"message":"(#200) Requires extended permission","type":"OAuthException","code":200}})",
+         false},
+        {500, R"({"error":{"code":1}})", false},
+    };
+    for (const Case& c : cases) {
+        m_server.route("/me", [&](const TestHttpServer::Request&) {
+            return TestHttpServer::Reply{
+                .status = c.status, .body = c.body, .contentType = "application/json"};
+        });
+        accounts::FacebookTokenCache cache("Refusals");
+        ASSERT_TRUE(cache.save({secretToken, 0, {"read_stream"}, FacebookLoginType::WebView, 900.0}));
+        auto session = FacebookSession::make({"read_stream"}, std::string("Refusals"));
+        std::vector<FacebookSessionState> told;
+        session->open(
+            FacebookLoginBehavior::WithFallbackToWebView,
+            [&](FacebookSession&, FacebookSessionState state, const std::optional<foundation::Error>& error) {
+                EXPECT_FALSE(error) << c.status;
+                told.push_back(state);
+            });
+        ASSERT_TRUE(session->isOpen());
+        std::optional<bool> failed;
+        session->graphGet("me", [&](foundation::Result<foundation::Value> reply) { failed = !reply; });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return failed.has_value(); }, 30));
+        EXPECT_TRUE(*failed);
+        if (c.refused) {
+            EXPECT_EQ(session->state(), FacebookSessionState::ClosedLoginFailed) << c.body;
+            EXPECT_TRUE(session->accessToken().empty());
+            EXPECT_FALSE(cache.load()) << c.body;
+            EXPECT_EQ(told.back(), FacebookSessionState::ClosedLoginFailed);
+        } else {
+            EXPECT_TRUE(session->isOpen()) << c.body;
+            EXPECT_EQ(session->accessToken(), secretToken);
+            EXPECT_TRUE(cache.load()) << c.body;
+        }
+        EXPECT_TRUE(m_opener->opened().empty()) << "no dialog opens for a refused token";
+    }
+}
