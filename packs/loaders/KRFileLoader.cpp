@@ -1,5 +1,7 @@
 #include "packs/loaders/KRFileLoader.h"
 
+#include "packs/loaders/ScratchFileWriter.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Uuid.h"
@@ -125,9 +127,8 @@ void KRFileLoader::receiveData(std::string_view piece) {
     if (!m_responseAccepted)
         return;
     m_downloadedBytes += static_cast<double>(piece.size());
-    m_file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    m_file.flush();
-    if (!m_file) {
+    m_file->append(piece);
+    if (m_file->failed()) {
         foundation::logf("KRFileLoader error: {}: {}", "write", "could not write " + m_filePath.string());
         fail(std::nullopt);
         return;
@@ -141,8 +142,12 @@ void KRFileLoader::finish(foundation::Result<net::HttpResponse> result) {
         fail(result.error());
         return;
     }
+    // The last bytes may still be on their way to the file.
+    bool written = closeFile();
     cancel();
-    if (m_bytesCount == m_downloadedBytes)
+    if (!written)
+        foundation::logf("KRFileLoader error: {}: {}", "write", "could not write " + m_filePath.string());
+    if (written && m_bytesCount == m_downloadedBytes)
         processReceivedData();
     else
         processDidFailWithError(std::nullopt);
@@ -154,7 +159,7 @@ void KRFileLoader::fail(std::optional<foundation::Error> error) {
 }
 
 bool KRFileLoader::openScratchFile(bool truncate) {
-    if (m_file.is_open() && !truncate)
+    if (m_file && m_file->isOpen() && !truncate)
         return true;
     closeFile();
     if (m_filePath.empty())
@@ -163,17 +168,17 @@ bool KRFileLoader::openScratchFile(bool truncate) {
     m_position = truncate ? 0 : std::filesystem::file_size(m_filePath, ignored);
     if (ignored)
         m_position = 0;
-    m_file.open(m_filePath, std::ios::binary | (truncate ? std::ios::trunc : std::ios::app));
-    if (!m_file) {
+    if (!m_file)
+        m_file = std::make_unique<ScratchFileWriter>();
+    if (!m_file->open(m_filePath, truncate)) {
         foundation::logf("KRFileLoader error: {}: {}", "open", "could not open " + m_filePath.string());
         return false;
     }
     return true;
 }
 
-void KRFileLoader::closeFile() {
-    if (m_file.is_open())
-        m_file.close();
+bool KRFileLoader::closeFile() {
+    return !m_file || m_file->close();
 }
 
 } // namespace packs

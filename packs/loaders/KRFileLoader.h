@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 namespace packs {
 
 class KRFileLoaderDelegate;
+class ScratchFileWriter;
 
 // Streams a URL's body into a scratch file in the temporary folder, and resumes an
 // interrupted transfer from the bytes the scratch file already has. Its transfer's
@@ -70,11 +70,12 @@ private:
     void finish(foundation::Result<net::HttpResponse> result);
     void fail(std::optional<foundation::Error> error);
     bool openScratchFile(bool truncate);
-    void closeFile();
+    // Closes the scratch file once every byte received is in it; false when a write failed.
+    bool closeFile();
 
     net::HttpRequest m_request;
     net::HttpTask m_connection;
-    std::ofstream m_file;
+    std::unique_ptr<ScratchFileWriter> m_file; // made with the first scratch file
     std::filesystem::path m_filePath;
     std::uint64_t m_position = 0; // the scratch file's length
     double m_downloadedBytes = 0; // by the current transfer
