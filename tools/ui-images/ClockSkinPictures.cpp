@@ -23,6 +23,7 @@ namespace {
 using picture_file::Rgb;
 using picture_file::roundedRectangle;
 using picture_file::setColor;
+using picture_file::setVerticalGradient;
 
 using picture_file::Painter;
 
@@ -33,27 +34,9 @@ constexpr double dialRadius = 172;
 // The digital faces' panel.
 constexpr double panelX = 30, panelY = 330, panelWidth = 540, panelHeight = 220;
 
-void verticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cairo, gradient);
-    cairo_pattern_destroy(gradient);
-}
-
-// A repeatable scatter of small stars (a linear congruential sequence, the same every build).
+// A scatter of small stars, the same every build.
 void stars(cairo_t* cairo, double width, double height, int count, Rgb color) {
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xffff) / 65535.0;
-    };
-    for (int i = 0; i < count; ++i) {
-        double x = next() * width, y = next() * height * 0.9, size = 0.4 + next() * 1.3;
-        setColor(cairo, color, 0.35 + next() * 0.6);
-        cairo_arc(cairo, x, y, size, 0, 2 * M_PI);
-        cairo_fill(cairo);
-    }
+    picture_file::scatterStars(cairo, 12345, count, width, height, 0.9, color, {0.4, 1.3}, {0.35, 0.6});
 }
 
 // How a skin looks: the screen behind the face, the dial and its marks, the hands.
@@ -241,7 +224,7 @@ void panel(cairo_t* cairo, const Skin& skin) {
 }
 
 void background(cairo_t* cairo, const Skin& skin, double width, double height) {
-    verticalGradient(cairo, height, skin.backgroundTop, skin.backgroundBottom);
+    setVerticalGradient(cairo, height, skin.backgroundTop, skin.backgroundBottom);
     cairo_paint(cairo);
     if (skin.starry)
         stars(cairo, width, height, int(width * height / 2500), {1, 1, 1});
@@ -337,7 +320,7 @@ void thumbnail(cairo_t* cairo, const Skin& skin, double width, double height) {
 void photoThumbnail(cairo_t* cairo, double width, double height) {
     roundedRectangle(cairo, 0, 0, width, height, 8);
     cairo_clip(cairo);
-    verticalGradient(cairo, height, {0.30, 0.35, 0.70}, {0.98, 0.62, 0.40});
+    setVerticalGradient(cairo, height, {0.30, 0.35, 0.70}, {0.98, 0.62, 0.40});
     cairo_paint(cairo);
     cairo_set_source_rgb(cairo, 1.0, 0.88, 0.55);
     cairo_arc(cairo, width * 0.7, height * 0.58, height * 0.13, 0, 2 * M_PI);

@@ -56,27 +56,21 @@ picture_file::Painter button(Rgb top, Rgb bottom) {
     };
 }
 
+bool writeAll(const picture_file::Writer& write) {
+    return write("modal_background", "png", 540, 620, backdrop(paper, mist)) &&
+           write("support_comment_panel", "png", 60, 60, panel) &&
+           write("twitter_message_panel", "png", 60, 60, panel) &&
+           write("twitter_thumb", "png", 180, 180, thumb(twitterBlue)) &&
+           write("fb_thumb", "png", 180, 180, thumb(facebookBlue)) &&
+           write("food_button_normal", "png", 40, 44, button({0.20, 0.62, 0.78}, {0.02, 0.36, 0.47})) &&
+           write("options_button", "png", 40, 44, button({0.40, 0.52, 0.75}, facebookBlue)) &&
+           write("twitter_background_iphone", "jpg", 320, 480, backdrop({0.62, 0.82, 0.95}, paper)) &&
+           write("facebook_publish_background", "jpg", 320, 480, backdrop({0.55, 0.63, 0.80}, paper)) &&
+           write("iphone_images/fb_background", "png", 320, 480, backdrop(facebookBlue, paper));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::string_view program = "orvelle-compose-images";
-    std::filesystem::path folder;
-    if (int status = picture_file::outputFolder(argc, argv, program, folder))
-        return status;
-    auto write = [&](const char* name, const char* type, double width, double height,
-                     const picture_file::Painter& paint) {
-        return picture_file::write(folder, name, type, width, height, paint, {1, 2}, program);
-    };
-    bool written =
-        write("modal_background", "png", 540, 620, backdrop(paper, mist)) &&
-        write("support_comment_panel", "png", 60, 60, panel) &&
-        write("twitter_message_panel", "png", 60, 60, panel) &&
-        write("twitter_thumb", "png", 180, 180, thumb(twitterBlue)) &&
-        write("fb_thumb", "png", 180, 180, thumb(facebookBlue)) &&
-        write("food_button_normal", "png", 40, 44, button({0.20, 0.62, 0.78}, {0.02, 0.36, 0.47})) &&
-        write("options_button", "png", 40, 44, button({0.40, 0.52, 0.75}, facebookBlue)) &&
-        write("twitter_background_iphone", "jpg", 320, 480, backdrop({0.62, 0.82, 0.95}, paper)) &&
-        write("facebook_publish_background", "jpg", 320, 480, backdrop({0.55, 0.63, 0.80}, paper)) &&
-        write("iphone_images/fb_background", "png", 320, 480, backdrop(facebookBlue, paper));
-    return written ? 0 : 1;
+    return picture_file::generate(argc, argv, "orvelle-compose-images", writeAll);
 }

@@ -39,17 +39,7 @@ void background(cairo_t* cairo, double width, double height) {
     cairo_arc(cairo, moonX + 11, moonY - 7, 23, 0, 2 * M_PI);
     cairo_fill(cairo);
 
-    unsigned seed = 2027;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xffff) / 65535.0;
-    };
-    for (int i = 0; i < 40; ++i) {
-        double x = next() * width, y = next() * height * 0.3, size = 0.6 + next() * 1.2;
-        setColor(cairo, {1, 1, 1}, 0.4 + next() * 0.5);
-        cairo_arc(cairo, x, y, size, 0, 2 * M_PI);
-        cairo_fill(cairo);
-    }
+    picture_file::scatterStars(cairo, 2027, 40, width, height, 0.3, {1, 1, 1}, {0.6, 1.2}, {0.4, 0.5});
 }
 
 // A bed seen from the side of its foot: the mattress, the pillow, and the device lying face
@@ -168,21 +158,16 @@ void chart(cairo_t* cairo, double width, double height) {
     cairo_stroke(cairo);
 }
 
+bool writeAll(const picture_file::Writer& write) {
+    // The settings tab's content area: 520 × 870 points upright, 776 × 615 on its side.
+    return write("help_bg", "jpg", 520, 870, background) &&
+           write("help_bg_land", "jpg", 776, 615, background) &&
+           write("help_placement", "png", 320, 160, placement) &&
+           write("help_sounds", "png", 320, 140, sounds) && write("help_chart", "png", 480, 200, chart);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::string_view program = "orvelle-help-images";
-    std::filesystem::path folder;
-    if (int status = picture_file::outputFolder(argc, argv, program, folder))
-        return status;
-    auto write = [&](const char* name, const char* type, double width, double height,
-                     const picture_file::Painter& paint) {
-        return picture_file::write(folder, name, type, width, height, paint, {1, 2}, program);
-    };
-    // The settings tab's content area: 520 × 870 points upright, 776 × 615 on its side.
-    bool written =
-        write("help_bg", "jpg", 520, 870, background) && write("help_bg_land", "jpg", 776, 615, background) &&
-        write("help_placement", "png", 320, 160, placement) &&
-        write("help_sounds", "png", 320, 140, sounds) && write("help_chart", "png", 480, 200, chart);
-    return written ? 0 : 1;
+    return picture_file::generate(argc, argv, "orvelle-help-images", writeAll);
 }

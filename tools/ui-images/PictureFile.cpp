@@ -9,12 +9,8 @@
 namespace picture_file {
 
 void paintVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cairo, gradient);
+    setVerticalGradient(cairo, height, top, bottom);
     cairo_paint(cairo);
-    cairo_pattern_destroy(gradient);
 }
 
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
@@ -32,6 +28,20 @@ void setVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom) {
     cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
     cairo_set_source(cairo, gradient);
     cairo_pattern_destroy(gradient);
+}
+
+void scatterStars(cairo_t* cairo, unsigned seed, int count, double width, double height, double fraction,
+                  Rgb color, Spread size, Spread alpha) {
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xffff) / 65535.0;
+    };
+    for (int i = 0; i < count; ++i) {
+        double x = next() * width, y = next() * height * fraction, radius = size.from + next() * size.span;
+        setColor(cairo, color, alpha.from + next() * alpha.span);
+        cairo_arc(cairo, x, y, radius, 0, 2 * M_PI);
+        cairo_fill(cairo);
+    }
 }
 
 bool write(const std::filesystem::path& folder, std::string_view name, std::string_view type, double width,
@@ -72,6 +82,18 @@ int outputFolder(int argc, char** argv, std::string_view program, std::filesyste
         return 1;
     }
     return 0;
+}
+
+int generate(int argc, char** argv, std::string_view program,
+             const std::function<bool(const Writer&)>& draw) {
+    std::filesystem::path folder;
+    if (int status = outputFolder(argc, argv, program, folder))
+        return status;
+    Writer writer = [&](std::string_view name, std::string_view type, double width, double height,
+                        const Painter& paint) {
+        return write(folder, name, type, width, height, paint, {1, 2}, program);
+    };
+    return draw(writer) ? 0 : 1;
 }
 
 } // namespace picture_file

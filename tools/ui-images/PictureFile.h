@@ -29,6 +29,15 @@ void roundedRectangle(cairo_t* cairo, double x, double y, double width, double h
 // Makes a gradient from top (at y 0) to bottom (at height) the source of what is drawn next.
 void setVerticalGradient(cairo_t* cairo, double height, Rgb top, Rgb bottom);
 
+// Scatters count small dots of color over the top fraction of width × height: the same every build (a
+// linear congruential sequence from seed), each of a radius size.from + up to size.span and an alpha
+// alpha.from + up to alpha.span.
+struct Spread {
+    double from, span;
+};
+void scatterStars(cairo_t* cairo, unsigned seed, int count, double width, double height, double fraction,
+                  Rgb color, Spread size, Spread alpha);
+
 // Draws into a picture of width × height points.
 using Painter = std::function<void(cairo_t*, double width, double height)>;
 
@@ -41,5 +50,13 @@ bool write(const std::filesystem::path& folder, std::string_view name, std::stri
 // The output folder named by a generator's only argument, made when missing: 0 and folder
 // set, or the exit status to end with (2 for a wrong use, 1 for a folder it could not make).
 int outputFolder(int argc, char** argv, std::string_view program, std::filesystem::path& folder);
+
+// Writes the picture name of type into a generator's output folder at scale 1 and 2 (see write).
+using Writer = std::function<bool(std::string_view name, std::string_view type, double width, double height,
+                                  const Painter& paint)>;
+
+// The whole run of a generator that writes at scale 1 and 2: takes its output folder (see outputFolder),
+// then calls draw with a writer into it; answers the exit status (1 once draw answers false).
+int generate(int argc, char** argv, std::string_view program, const std::function<bool(const Writer&)>& draw);
 
 } // namespace picture_file

@@ -117,23 +117,22 @@ void newFlag(cairo_t* cairo, double width, double height) {
     cairo_fill(cairo);
 }
 
+bool writeAll(const picture_file::Writer& writer) {
+    auto write = [&](const char* name, double width, double height, const picture_file::Painter& paint) {
+        return writer(name, "png", width, height, paint);
+    };
+    return write("btn_set_buy", 21, 21, buyButton) && write("preview", 82, 34, previewBadge) &&
+           write("line", 8, 1, separator) &&
+           write("music_left", 1024, 434,
+                 [](cairo_t* c, double w, double h) { detailsBackground(c, w, h, true); }) &&
+           write("music_top", 768, 690,
+                 [](cairo_t* c, double w, double h) { detailsBackground(c, w, h, false); }) &&
+           write("music_tab_selected", 25, 25, tabSelection) && write("music_tab_icon", 80, 80, musicNote) &&
+           write("music_new", 56, 22, newFlag);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::string_view program = "orvelle-shop-images";
-    std::filesystem::path folder;
-    if (int status = picture_file::outputFolder(argc, argv, program, folder))
-        return status;
-    auto write = [&](const char* name, double width, double height, const picture_file::Painter& paint) {
-        return picture_file::write(folder, name, "png", width, height, paint, {1, 2}, program);
-    };
-    bool written = write("btn_set_buy", 21, 21, buyButton) && write("preview", 82, 34, previewBadge) &&
-                   write("line", 8, 1, separator) &&
-                   write("music_left", 1024, 434,
-                         [](cairo_t* c, double w, double h) { detailsBackground(c, w, h, true); }) &&
-                   write("music_top", 768, 690,
-                         [](cairo_t* c, double w, double h) { detailsBackground(c, w, h, false); }) &&
-                   write("music_tab_selected", 25, 25, tabSelection) &&
-                   write("music_tab_icon", 80, 80, musicNote) && write("music_new", 56, 22, newFlag);
-    return written ? 0 : 1;
+    return picture_file::generate(argc, argv, "orvelle-shop-images", writeAll);
 }

@@ -24,24 +24,8 @@ constexpr Rgb facebookBlue{0.23, 0.35, 0.60};
 
 // A night sky over a quiet horizon, a band of light where the panel stands.
 void background(cairo_t* cairo, double width, double height) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, night.r, night.g, night.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, dusk.r, dusk.g, dusk.b);
-    cairo_set_source(cairo, gradient);
-    cairo_paint(cairo);
-    cairo_pattern_destroy(gradient);
-
-    unsigned seed = 1985;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xffff) / 65535.0;
-    };
-    for (int i = 0; i < 90; ++i) {
-        double x = next() * width, y = next() * height * 0.6, size = 0.5 + next() * 1.3;
-        setColor(cairo, {1, 1, 1}, 0.3 + next() * 0.6);
-        cairo_arc(cairo, x, y, size, 0, 2 * M_PI);
-        cairo_fill(cairo);
-    }
+    picture_file::paintVerticalGradient(cairo, height, night, dusk);
+    picture_file::scatterStars(cairo, 1985, 90, width, height, 0.6, {1, 1, 1}, {0.5, 1.3}, {0.3, 0.6});
     setColor(cairo, {0.06, 0.09, 0.16});
     cairo_move_to(cairo, 0, height);
     for (double x = 0; x <= width; x += 8)
@@ -56,13 +40,9 @@ void background(cairo_t* cairo, double width, double height) {
 
 // The button: a rounded blue bar with a lighter top edge.
 void button(cairo_t* cairo, double width, double height) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.36, 0.48, 0.72);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, facebookBlue.r, facebookBlue.g, facebookBlue.b);
     roundedRectangle(cairo, 1, 1, width - 2, height - 2, height / 6);
-    cairo_set_source(cairo, gradient);
+    picture_file::setVerticalGradient(cairo, height, {0.36, 0.48, 0.72}, facebookBlue);
     cairo_fill_preserve(cairo);
-    cairo_pattern_destroy(gradient);
     setColor(cairo, {0.12, 0.20, 0.38});
     cairo_set_line_width(cairo, 1.5);
     cairo_stroke(cairo);
@@ -84,21 +64,15 @@ void logo(cairo_t* cairo, double width, double height) {
     cairo_stroke(cairo);
 }
 
+bool writeAll(const picture_file::Writer& write) {
+    return write("register_back_portrait", "jpg", 768, 1024, background) &&
+           write("register_back_landscape", "jpg", 1024, 768, background) &&
+           write("fb_button_ipad", "png", 380, 80, button) && write("fb_logo_ipad", "png", 30, 30, logo) &&
+           write("fb_button", "png", 280, 60, button) && write("fb_logo", "png", 24, 24, logo);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::string_view program = "orvelle-social-images";
-    std::filesystem::path folder;
-    if (int status = picture_file::outputFolder(argc, argv, program, folder))
-        return status;
-    auto write = [&](const char* name, const char* type, double width, double height,
-                     const picture_file::Painter& paint) {
-        return picture_file::write(folder, name, type, width, height, paint, {1, 2}, program);
-    };
-    bool written = write("register_back_portrait", "jpg", 768, 1024, background) &&
-                   write("register_back_landscape", "jpg", 1024, 768, background) &&
-                   write("fb_button_ipad", "png", 380, 80, button) &&
-                   write("fb_logo_ipad", "png", 30, 30, logo) && write("fb_button", "png", 280, 60, button) &&
-                   write("fb_logo", "png", 24, 24, logo);
-    return written ? 0 : 1;
+    return picture_file::generate(argc, argv, "orvelle-social-images", writeAll);
 }

@@ -92,29 +92,24 @@ void rowLine(cairo_t* cairo, double width, double /*height*/) {
     cairo_fill(cairo);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    constexpr std::string_view program = "orvelle-statistics-images";
-    std::filesystem::path folder;
-    if (int status = picture_file::outputFolder(argc, argv, program, folder))
-        return status;
-    auto write = [&](const char* name, const char* type, double width, double height,
-                     const picture_file::Painter& paint) {
-        return picture_file::write(folder, name, type, width, height, paint, {1, 2}, program);
-    };
+bool writeAll(const picture_file::Writer& write) {
     auto lit = [](int part) {
         return
             [part](cairo_t* cairo, double width, double height) { modeSwitch(cairo, width, height, part); };
     };
     // The detail area is 758 points wide; the tab 1024 × 640 on its side, 768 × 896 upright.
-    bool written =
-        write("btn_phases", "png", 240, 40, lit(0)) && write("btn_noises", "png", 240, 40, lit(1)) &&
-        write("btn_phases_only", "png", 240, 40, lit(-1)) &&
-        write("graph_bg", "png", 758, 779, chartBackground) &&
-        write("graph_bg_land", "png", 758, 613, chartBackground) &&
-        write("grey_bg", "jpg", 768, 896, greyBackground) &&
-        write("grey_bg_land", "jpg", 1024, 640, greyBackground) &&
-        write("table_selected", "jpg", 256, 58, tableSelected) && write("sell_line", "jpg", 256, 2, rowLine);
-    return written ? 0 : 1;
+    return write("btn_phases", "png", 240, 40, lit(0)) && write("btn_noises", "png", 240, 40, lit(1)) &&
+           write("btn_phases_only", "png", 240, 40, lit(-1)) &&
+           write("graph_bg", "png", 758, 779, chartBackground) &&
+           write("graph_bg_land", "png", 758, 613, chartBackground) &&
+           write("grey_bg", "jpg", 768, 896, greyBackground) &&
+           write("grey_bg_land", "jpg", 1024, 640, greyBackground) &&
+           write("table_selected", "jpg", 256, 58, tableSelected) &&
+           write("sell_line", "jpg", 256, 2, rowLine);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return picture_file::generate(argc, argv, "orvelle-statistics-images", writeAll);
 }

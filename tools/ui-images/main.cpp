@@ -26,11 +26,8 @@ using picture_file::roundedRectangle;
 using picture_file::Painter;
 
 void verticalGradient(cairo_t* cairo, double height, double top[3], double bottom[3]) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top[0], top[1], top[2]);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom[0], bottom[1], bottom[2]);
-    cairo_set_source(cairo, gradient);
-    cairo_pattern_destroy(gradient);
+    picture_file::setVerticalGradient(cairo, height, {top[0], top[1], top[2]},
+                                      {bottom[0], bottom[1], bottom[2]});
 }
 
 void track(cairo_t* cairo, double width, double height, double top[3], double bottom[3]) {
