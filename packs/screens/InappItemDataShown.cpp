@@ -164,15 +164,22 @@ bool InappItemDataShown::showData(const ItemData& data, ui::View& view, bool isD
             data.contentSize >= 1 ? data.shortDescription + sizeText(data.contentSize)
                                   : data.shortDescription);
 
+    // Each view gets its final look once: the routine runs on every progress report of a
+    // download, and a setter given what a view shows already repaints nothing.
     auto* button = tagged<ui::Button>(view, actionButtonTag);
-    if (button) {
-        button->setAlpha(0);
-        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-        button->setTitleEdgeInsets({0, actionTitleInset, 0, 0});
-    }
-    setAlpha(view, stateTag, 1);
-
     const std::string text = stateText(data.state);
+    const bool offersAction = data.state == InappItem::stateFailed || data.state == InappItem::stateReady;
+    if (button) {
+        button->setAlpha(offersAction ? 1 : 0);
+        button->setContentHorizontalAlignment(offersAction ? ui::ContentHorizontalAlignment::Center
+                                                           : ui::ContentHorizontalAlignment::Left);
+        button->setTitleEdgeInsets(offersAction ? ui::EdgeInsets{}
+                                                : ui::EdgeInsets{0, actionTitleInset, 0, 0});
+    }
+    // An action hides the state text where a button shows it; without a button the state
+    // label keeps its last text.
+    setAlpha(view, stateTag, offersAction && button ? 0 : 1);
+
     switch (data.state) {
     case InappItem::stateDownloading:
     case InappItem::stateUnpacking:
@@ -182,21 +189,13 @@ bool InappItemDataShown::showData(const ItemData& data, ui::View& view, bool isD
         break;
     case InappItem::stateFailed:
     case InappItem::stateReady:
-        if (button) {
-            button->setAlpha(1);
-            button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
-            button->setTitleEdgeInsets({});
-        }
         if (isDetailedScreen) {
             if (button)
                 button->setTitle(text);
             setText(view, actionLabelTag, "");
         } else {
             setText(view, actionLabelTag, text);
-            setAlpha(view, actionLabelTag, 1);
         }
-        if (button)
-            setAlpha(view, stateTag, 0);
         break;
     default:
         break;

@@ -173,20 +173,17 @@ bool MusicPackageDetailsView_iPad::updateDisplayDataForInappItem(InappItem& item
         name->setText(entryText(item, Catalogue::NWPurchasesManagerProductInfoNameKey));
     if (auto* description = dynamic_cast<ui::Label*>(panel.viewWithTag(Tag::descriptionTag)))
         description->setText(entryText(item, Catalogue::NWPurchasesManagerProductInfoDescriptionKey));
+    // Each view gets its final look once: the bundle changes with every progress report of a
+    // member's download, and a setter given what a view shows already repaints nothing.
     if (auto* button = dynamic_cast<ui::Button*>(panel.viewWithTag(Tag::actionButtonTag))) {
-        button->setBackgroundImage(picture);
+        if (button->backgroundImage() != picture)
+            button->setBackgroundImage(picture);
         setBuyButtonText(entryText(item, Catalogue::NWPurchasesManagerProductInfoShortDescriptionKey));
-        button->setAlpha(0);
+        button->setAlpha(0); // hidden in every state
         button->setEnabled(true);
     }
-    setTagAlpha(panel, Tag::actionLabelTag, 1);
     setTagAlpha(panel, Tag::shortDescriptionTag, 0);
     setTagAlpha(panel, Tag::stateTag, 1);
-    const int state = item.state();
-    if (state >= InappItem::stateDownloading && state <= InappItem::stateReady) {
-        setTagAlpha(panel, Tag::actionButtonTag, 0);
-        setTagAlpha(panel, Tag::actionLabelTag, 0);
-    }
     ui::View* stateLabel = panel.viewWithTag(Tag::stateTag);
     setTagAlpha(panel, Tag::actionLabelTag, 1 - (stateLabel ? stateLabel->alpha() : 0));
     const double progress = item.asyncRequestProgress();

@@ -249,6 +249,8 @@ void MusicShopViewController::removeDetailsView() {
 }
 
 void MusicShopViewController::showMusicPackageDetails(ui::Button& detailsButton) {
+    if (!isPackTag(detailsButton.tag()))
+        return; // not a tab of the strip: the lists stay as they are
     m_musicViewController->viewWillDisappear(true);
     updateLeftButtonItemForOrientation(InterfaceOrientation::LandscapeLeft);
     m_musicViewController->hideEditButton();
@@ -258,7 +260,7 @@ void MusicShopViewController::showMusicPackageDetails(ui::Button& detailsButton)
 }
 
 void MusicShopViewController::showMusicPackageDetailsForTabView(ui::View* tabView, int tag) {
-    if (tag < 1 || std::size_t(tag) > m_inappContent.size())
+    if (!isPackTag(tag))
         return;
     m_musicViewController->viewWillDisappear(true);
     m_selectedPurchaseTag = tag;
@@ -294,6 +296,10 @@ void MusicShopViewController::showMusicPackageDetailsForTabView(ui::View* tabVie
     m_contentView->insertSubviewBelow(m_musicPackageDetailsView, *m_topNavigationView);
     if (m_selectedMusicPackageTab)
         centreTab(*m_selectedMusicPackageTab);
+}
+
+bool MusicShopViewController::isPackTag(int tag) const {
+    return tag >= 1 && std::size_t(tag) <= m_inappContent.size();
 }
 
 void MusicShopViewController::centreTab(const ui::View& tab) {

@@ -112,6 +112,8 @@ private:
     // The lists' frames for the orientation with the strip s points high.
     void layOutLists(ui::InterfaceOrientation orientation, double s);
     void centreTab(const ui::View& tab);
+    // Whether tag names a tab of the strip (index + 1).
+    bool isPackTag(int tag) const;
     double stripHeightNow() const { return m_inappContent.empty() ? 0 : stripHeight; }
     void removeDetailsView();
 

@@ -127,6 +127,39 @@ TEST(InappItemDataShown, WithoutAButtonAFailedOrReadyItemKeepsItsLastStateText) 
     }
 }
 
+TEST(InappItemDataShown, AnotherRunWithNothingNewRepaintsNothingAndAProgressStepOnlyThePercentage) {
+    // The routine runs on every progress report of a download.
+    for (int state :
+         {int(InappItem::stateDownloading), int(InappItem::stateUnpacking), int(InappItem::stateInstalled),
+          int(InappItem::stateFailed), int(InappItem::stateReady)})
+        for (bool detailed : {false, true}) {
+            SCOPED_TRACE(std::to_string(state) + (detailed ? " detailed" : " row"));
+            ui::Window window({500, 300}, 1);
+            auto view = taggedView(true);
+            window.addSubview(view);
+            InappItemDataShown::showData(itemData(state), *view, detailed);
+            window.display();
+            InappItemDataShown::showData(itemData(state), *view, detailed);
+            EXPECT_TRUE(window.pendingDamage().empty());
+        }
+
+    ui::Window window({500, 300}, 1);
+    auto view = taggedView(true);
+    window.addSubview(view);
+    const ui::Rect percentage{300, 250, 100, 20}; // apart from the other views
+    view->viewWithTag(Tag::progressTag)->setFrame(percentage);
+    auto data = itemData(InappItem::stateDownloading);
+    InappItemDataShown::showData(data, *view, true);
+    window.display();
+    data.progress = 0.51;
+    InappItemDataShown::showData(data, *view, true);
+    EXPECT_EQ(label(*view, Tag::progressTag).text(), "51%");
+    ASSERT_FALSE(window.pendingDamage().empty());
+    const ui::Rect around = percentage.insetBy(-1, -1); // with the edge drawing may touch
+    for (const ui::Rect& damaged : window.pendingDamage())
+        EXPECT_EQ(around.unionWith(damaged), around) << damaged.x() << "," << damaged.y();
+}
+
 TEST(InappItemDataShown, SizesAndProgressAreWrittenInTheCLocaleAndShownOnlyWhileTheyMeanSomething) {
     // A user's locale with a decimal comma must not change the figures.
     const char* previous = std::setlocale(LC_ALL, nullptr);

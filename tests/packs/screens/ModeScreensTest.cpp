@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using packs::FeaturedPurchaseViewController;
-using packs::PurchaseModeCell;
 using testing::ElementsAre;
 
 namespace {
@@ -39,6 +37,10 @@ protected:
     std::unique_ptr<orvelle::AppDelegate_iPad> delegate;
 };
 
+// The suites, named after the classes they try.
+class PurchaseModeCell : public ModeScreens {};
+class FeaturedPurchaseViewController : public ModeScreens {};
+
 struct RecordingModeDelegate : packs::PurchaseModeCellDelegate {
     int resolved = 0;
     void resolvePurchasedModes() override { ++resolved; }
@@ -50,14 +52,14 @@ std::size_t count(const std::vector<std::int64_t>& modes, std::int64_t mode) {
 
 } // namespace
 
-TEST_F(ModeScreens, PurchaseModeCellMakesANewModeUsableOnceAndChosen) {
+TEST_F(PurchaseModeCell, MakesANewModeUsableOnceAndChosen) {
     ASSERT_EQ(count(delegate->validModes(), 4), 0u);
     auto nap = shop->world.item("mode.4");
     ASSERT_EQ(nap->state(), packs::InappItem::stateInstalled);
     orvelle::DataSource::data().setObject("AlarmMode", 1);
 
     RecordingModeDelegate rows;
-    auto cell = PurchaseModeCell::cell();
+    auto cell = packs::PurchaseModeCell::cell();
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->buyButton()->backgroundImage(), nullptr);
     cell->setDelegate(&rows);
@@ -72,7 +74,7 @@ TEST_F(ModeScreens, PurchaseModeCellMakesANewModeUsableOnceAndChosen) {
 
     // Once usable, another row of the same mode changes nothing.
     orvelle::DataSource::data().setObject("AlarmMode", 2);
-    auto again = PurchaseModeCell::cell();
+    auto again = packs::PurchaseModeCell::cell();
     again->setDelegate(&rows);
     again->setInappItem(nap);
     EXPECT_EQ(count(delegate->validModes(), 4), 1u);
@@ -81,8 +83,8 @@ TEST_F(ModeScreens, PurchaseModeCellMakesANewModeUsableOnceAndChosen) {
     EXPECT_EQ(again->modePurchaseItem(), nap);
 }
 
-TEST_F(ModeScreens, PurchaseModeCellDownloadsOnlyWithTheNetwork) {
-    auto cell = PurchaseModeCell::cell();
+TEST_F(PurchaseModeCell, DownloadsOnlyWithTheNetwork) {
+    auto cell = packs::PurchaseModeCell::cell();
     auto bird = shop->world.item("mode.7");
     orvelle::DataSource::data().setObject("AlarmMode", 1);
     delegate->addValidMode(7); // usable already: the row keeps its item
@@ -98,8 +100,8 @@ TEST_F(ModeScreens, PurchaseModeCellDownloadsOnlyWithTheNetwork) {
                 ElementsAre("AlarmModeOptionController BUY_MODE_BUTTON_CLICKED " + bird->productId() + " 0"));
 }
 
-TEST_F(ModeScreens, FeaturedPurchaseViewControllerListsTheModesFeatures) {
-    auto screen = std::make_shared<FeaturedPurchaseViewController>();
+TEST_F(FeaturedPurchaseViewController, ListsTheModesFeatures) {
+    auto screen = std::make_shared<packs::FeaturedPurchaseViewController>();
     screen->setInappItem(shop->world.item("mode.4"));
     shop->window.setRootViewController(screen);
     EXPECT_EQ(screen->title(), "Power nap");

@@ -149,6 +149,17 @@ TEST_F(MusicPackageDetailsView, AGoingViewClearsTheSoundManagersPreviewDelegateO
     sounds().setPlayingTrackPreviewDelegate(nullptr);
 }
 
+TEST_F(MusicPackageDetailsView, AChangeOfThePackOrTheBundleWithNothingNewRepaintsNothing) {
+    // The bundle hears of every progress report of a member's download.
+    auto view = details("pack.ocean");
+    shop.window.display();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(packs::InappItem::kInappItemChangedNotification, view->inappItem().get());
+    center.post(packs::InappItem::kInappItemChangedNotification, view->buyAllDataItem().get());
+    shop.driver.finishAnimations();
+    EXPECT_TRUE(shop.window.pendingDamage().empty());
+}
+
 TEST_F(MusicPackageDetailsView, TheAllMusicButtonWidensOnlyForATitleThatDoesNotFit) {
     auto view = details("pack.ocean");
     auto& button = dynamic_cast<ui::Button&>(

@@ -18,7 +18,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using packs::MusicShopViewController;
 using packs::MusicTabView;
 using shop_testing::ShopWorld;
 using testing::Contains;
@@ -28,13 +27,13 @@ using testing::ElementsAreArray;
 namespace {
 
 // The shop as the window's root, on the content server's catalogue.
-class MusicShop : public ::testing::Test {
+class MusicShopViewController : public ::testing::Test {
 protected:
-    explicit MusicShop(ui::Size size = {1024, 768}) : shop(size) {}
+    explicit MusicShopViewController(ui::Size size = {1024, 768}) : shop(size) {}
 
     void open() {
         shop.world.sounds();
-        screen = std::make_shared<MusicShopViewController>(*shop.world.catalogue);
+        screen = std::make_shared<packs::MusicShopViewController>(*shop.world.catalogue);
         shop.window.setRootViewController(screen);
         shop.window.layoutIfNeeded();
     }
@@ -52,17 +51,17 @@ protected:
     }
 
     ShopWorld shop;
-    std::shared_ptr<MusicShopViewController> screen;
+    std::shared_ptr<packs::MusicShopViewController> screen;
 };
 
-class MusicShopPortrait : public MusicShop {
+class MusicShopViewControllerPortrait : public MusicShopViewController {
 protected:
-    MusicShopPortrait() : MusicShop({768, 1024}) {}
+    MusicShopViewControllerPortrait() : MusicShopViewController({768, 1024}) {}
 };
 
 } // namespace
 
-TEST_F(MusicShop, MusicShopViewControllerLaysTabsOutFromTheFixedTabsRightEdge) {
+TEST_F(MusicShopViewController, LaysTabsOutFromTheFixedTabsRightEdge) {
     std::filesystem::create_directories(shop.world.item("pack.birds")->contentDir());
     open();
     EXPECT_EQ(screen->title(), "Music");
@@ -94,7 +93,7 @@ TEST_F(MusicShop, MusicShopViewControllerLaysTabsOutFromTheFixedTabsRightEdge) {
     EXPECT_THAT(shop.hits(), Contains("page MusicViewController"));
 }
 
-TEST_F(MusicShopPortrait, MusicShopViewControllerWithEveryPackInstalledHidesTheStripAndKeepsTheModeButton) {
+TEST_F(MusicShopViewControllerPortrait, WithEveryPackInstalledHidesTheStripAndKeepsTheModeButton) {
     shop.installAllPacks();
     open();
     EXPECT_TRUE(screen->packTabs().empty());
@@ -109,7 +108,7 @@ TEST_F(MusicShopPortrait, MusicShopViewControllerWithEveryPackInstalledHidesTheS
               screen->selectModeButton()->frame().width() + 20);
 }
 
-TEST_F(MusicShop, MusicShopViewControllerATapShowsThePacksDetailsBelowTheStripAndTheMusicTabReturns) {
+TEST_F(MusicShopViewController, ATapShowsThePacksDetailsBelowTheStripAndTheMusicTabReturns) {
     open();
     auto ocean = shop.world.item("pack.ocean");
     EXPECT_FALSE(orvelle::StateManager::productIsSeen(ocean->productId()));
@@ -151,7 +150,23 @@ TEST_F(MusicShop, MusicShopViewControllerATapShowsThePacksDetailsBelowTheStripAn
     EXPECT_EQ(offset(), 0);
 }
 
-TEST_F(MusicShop, MusicShopViewControllerCentresTheSelectedTabWithinTheStrip) {
+TEST_F(MusicShopViewController, ADetailsButtonWhoseTagNamesNoTabChangesNothing) {
+    open();
+    const int tabs = int(screen->packTabs().size());
+    for (int tag : {0, -1, tabs + 1}) {
+        auto stray = std::make_shared<ui::Button>();
+        stray->setTag(tag);
+        screen->showMusicPackageDetails(*stray);
+        screen->showMusicPackageDetailsForTabView(stray.get(), tag);
+        EXPECT_EQ(screen->selectedPurchaseTag(), 0) << tag;
+        EXPECT_EQ(screen->musicPackageDetailsView(), nullptr) << tag;
+        EXPECT_FALSE(screen->musicViewController().view().isHidden()) << tag;
+        EXPECT_FALSE(screen->selectedMusicTabImageView()->isHidden()) << tag;
+    }
+    EXPECT_THAT(shop.hits(), testing::Not(Contains(testing::HasSubstr("MUSIC_PACKAGE_SELECTED"))));
+}
+
+TEST_F(MusicShopViewController, CentresTheSelectedTabWithinTheStrip) {
     open();
     ASSERT_EQ(screen->packTabs().size(), 4u); // content width 1308 in a 1024 strip
     struct Case {
@@ -168,7 +183,7 @@ TEST_F(MusicShop, MusicShopViewControllerCentresTheSelectedTabWithinTheStrip) {
     EXPECT_EQ(screen->selectedPurchaseTag(), 3);
 }
 
-TEST_F(MusicShop, MusicShopViewControllerRotatingKeepsTheSelectedTabCentredAndLaysTheDetailsOutAgain) {
+TEST_F(MusicShopViewController, RotatingKeepsTheSelectedTabCentredAndLaysTheDetailsOutAgain) {
     open();
     select(1);
     shop.window.resize({768, 1024});
@@ -187,7 +202,7 @@ TEST_F(MusicShop, MusicShopViewControllerRotatingKeepsTheSelectedTabCentredAndLa
     EXPECT_EQ(screen->musicViewController().view().frame(), (ui::Rect{0, 0, 768, 884}));
 }
 
-TEST_F(MusicShop, MusicShopViewControllerSwitchingBackToTheTabDropsPacksInstalledMeanwhile) {
+TEST_F(MusicShopViewController, SwitchingBackToTheTabDropsPacksInstalledMeanwhile) {
     open();
     std::filesystem::create_directories(shop.world.item("pack.theta")->contentDir());
     screen->showMusicTabAnimated(true); // tapping the music tab again keeps the strip
@@ -198,7 +213,7 @@ TEST_F(MusicShop, MusicShopViewControllerSwitchingBackToTheTabDropsPacksInstalle
     EXPECT_THAT(tabPositions(), ElementsAre(268, 528, 788));
 }
 
-TEST_F(MusicShop, MusicShopViewControllerSendsHttpLinksOfItsBannerToTheOpener) {
+TEST_F(MusicShopViewController, SendsHttpLinksOfItsBannerToTheOpener) {
     std::vector<std::string> opened;
     device::UrlOpener::setShared(
         device::UrlOpener::named("record", [&](const std::string& url) { opened.push_back(url); }));
@@ -219,11 +234,11 @@ TEST_F(MusicShop, MusicShopViewControllerSendsHttpLinksOfItsBannerToTheOpener) {
 
     for (const char* model : {"iPhone 2G", "iPhone 3G", "iPhone 3GS", "iPod Touch (1 Gen)",
                               "iPod Touch (2 Gen)", "iPod Touch (3 Gen)"})
-        EXPECT_FALSE(MusicShopViewController::musicPacketsShouldAnimate(model)) << model;
-    EXPECT_TRUE(MusicShopViewController::musicPacketsShouldAnimate("x86_64"));
+        EXPECT_FALSE(packs::MusicShopViewController::musicPacketsShouldAnimate(model)) << model;
+    EXPECT_TRUE(packs::MusicShopViewController::musicPacketsShouldAnimate("x86_64"));
 }
 
-TEST_F(MusicShop, MusicShopViewControllerPutsTheListsEditButtonIntoItsRightBarContainer) {
+TEST_F(MusicShopViewController, PutsTheListsEditButtonIntoItsRightBarContainer) {
     open();
     auto edit = std::make_shared<ui::Button>(ui::Rect(30, 30, 70, 30));
     screen->setEditButton(edit);

@@ -19,9 +19,6 @@
 #include <gtest/gtest.h>
 
 using packs::InappItem;
-using packs::PurchaseDetailsViewController;
-using packs::PurchaseItemCell;
-using packs::PurchasesViewController;
 using Tag = packs::InappItemDataShown::Tag;
 using shop_testing::ShopWorld;
 using testing::Contains;
@@ -34,7 +31,7 @@ namespace {
 class PurchaseScreens : public ::testing::Test {
 protected:
     void load() {
-        list = std::make_shared<PurchasesViewController>(*shop.world.catalogue);
+        list = std::make_shared<packs::PurchasesViewController>(*shop.world.catalogue);
         navigation = std::make_shared<ui::NavigationController>(list);
         shop.window.setRootViewController(navigation);
         shop.window.layoutIfNeeded();
@@ -48,21 +45,26 @@ protected:
         }
         return names;
     }
-    std::shared_ptr<PurchaseDetailsViewController> details(const std::string& suffix) {
-        auto screen = std::make_shared<PurchaseDetailsViewController>();
+    std::shared_ptr<packs::PurchaseDetailsViewController> details(const std::string& suffix) {
+        auto screen = std::make_shared<packs::PurchaseDetailsViewController>();
         screen->setData(shop.world.item(suffix));
         shop.window.setRootViewController(screen); // appears
         return screen;
     }
 
     ShopWorld shop;
-    std::shared_ptr<PurchasesViewController> list;
+    std::shared_ptr<packs::PurchasesViewController> list;
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
+// The suites, named after the classes they try.
+class PurchasesViewController : public PurchaseScreens {};
+class PurchaseDetailsViewController : public PurchaseScreens {};
+class PurchaseItemCell : public PurchaseScreens {};
+
 } // namespace
 
-TEST_F(PurchaseScreens, PurchasesViewControllerListsThePacksNotInstalledBySortOrderUnderTheAllMusicHeader) {
+TEST_F(PurchasesViewController, ListsThePacksNotInstalledBySortOrderUnderTheAllMusicHeader) {
     std::filesystem::create_directories(shop.world.item("pack.sunrise")->contentDir());
     load();
     EXPECT_EQ(list->title(), "Sound packs");
@@ -80,7 +82,7 @@ TEST_F(PurchaseScreens, PurchasesViewControllerListsThePacksNotInstalledBySortOr
     EXPECT_EQ(ShopWorld::alphaOf(*list->headerView(), Tag::actionButtonTag), 1);
 }
 
-TEST_F(PurchaseScreens, PurchasesViewControllerWithEveryPackInstalledIsEmptyAndHasNoHeader) {
+TEST_F(PurchasesViewController, WithEveryPackInstalledIsEmptyAndHasNoHeader) {
     shop.installAllPacks();
     load();
     EXPECT_EQ(table().numberOfRows(0), 0);
@@ -89,10 +91,10 @@ TEST_F(PurchaseScreens, PurchasesViewControllerWithEveryPackInstalledIsEmptyAndH
     EXPECT_EQ(list->heightForHeader(table(), 0), 0);
 }
 
-TEST_F(PurchaseScreens, PurchasesViewControllerRowTapPushesThePacksDetailsWithABackButton) {
+TEST_F(PurchasesViewController, RowTapPushesThePacksDetailsWithABackButton) {
     load();
     list->didSelectRow(table(), {0, 1});
-    auto* top = dynamic_cast<PurchaseDetailsViewController*>(navigation->topViewController());
+    auto* top = dynamic_cast<packs::PurchaseDetailsViewController*>(navigation->topViewController());
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->data(), shop.world.item("pack.ocean"));
     shop.driver.finishAnimations();
@@ -110,7 +112,7 @@ TEST_F(PurchaseScreens, PurchasesViewControllerRowTapPushesThePacksDetailsWithAB
     EXPECT_EQ(navigation->topViewController(), list.get());
 }
 
-TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWithTheNetwork) {
+TEST_F(PurchasesViewController, BuyAllDownloadsEveryMemberOnlyWithTheNetwork) {
     load();
     net::Reachability::force(false);
     list->buyAll();
@@ -136,7 +138,7 @@ TEST_F(PurchaseScreens, PurchasesViewControllerBuyAllDownloadsEveryMemberOnlyWit
     EXPECT_EQ(table().numberOfRows(0), 4) << "installed packs stay listed";
 }
 
-TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfflineShowsOnlyTheNoNetworkAlert) {
+TEST_F(PurchaseDetailsViewController, OfflineShowsOnlyTheNoNetworkAlert) {
     auto screen = details("pack.ocean");
     net::Reachability::force(false);
     screen->buyInappItem();
@@ -147,7 +149,7 @@ TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfflineShowsOnlyTheNoNetwor
     net::Reachability::force(true);
 }
 
-TEST_F(PurchaseScreens, PurchaseDetailsViewControllerFollowsItsPackFromDownloadToInstalled) {
+TEST_F(PurchaseDetailsViewController, FollowsItsPackFromDownloadToInstalled) {
     auto screen = details("pack.ocean");
     auto ocean = shop.world.item("pack.ocean");
     shop_testing::ShownStates shown(*ocean, [&] {
@@ -170,7 +172,7 @@ TEST_F(PurchaseScreens, PurchaseDetailsViewControllerFollowsItsPackFromDownloadT
     EXPECT_EQ(ShopWorld::textOf(screen->view(), Tag::stateTag), "Installed");
 }
 
-TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfADownloadingPackShowsItsProgressAtOnce) {
+TEST_F(PurchaseDetailsViewController, OfADownloadingPackShowsItsProgressAtOnce) {
     auto ocean = shop.world.item("pack.ocean");
     ocean->buy();
     ASSERT_TRUE(shop.world.settle([&] { return ocean->state() == InappItem::stateDownloading; }));
@@ -182,8 +184,8 @@ TEST_F(PurchaseScreens, PurchaseDetailsViewControllerOfADownloadingPackShowsItsP
     EXPECT_TRUE(dynamic_cast<ui::ActivityIndicatorView*>(screen->busyView())->isAnimating());
 }
 
-TEST_F(PurchaseScreens, PurchaseItemCellFollowsOnlyThePackItShows) {
-    auto cell = PurchaseItemCell::cell();
+TEST_F(PurchaseItemCell, FollowsOnlyThePackItShows) {
+    auto cell = packs::PurchaseItemCell::cell();
     ASSERT_NE(cell, nullptr);
     auto ocean = shop.world.item("pack.ocean");
     auto theta = shop.world.item("pack.theta");
