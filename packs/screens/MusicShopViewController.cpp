@@ -63,6 +63,9 @@ MusicShopViewController::MusicShopViewController(NWPurchasesManager& catalogue)
 
 MusicShopViewController::~MusicShopViewController() {
     m_musicViewController->setParentController(nullptr);
+    // A tab held elsewhere (its view outliving the screen) tells no one of a tap.
+    for (const auto& tab : m_tabs)
+        tab->setDelegate(nullptr);
     if (m_musicPackageDetailsView)
         m_musicPackageDetailsView->stopPlaying();
 }

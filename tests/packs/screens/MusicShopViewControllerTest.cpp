@@ -166,6 +166,16 @@ TEST_F(MusicShopViewController, ADetailsButtonWhoseTagNamesNoTabChangesNothing) 
     EXPECT_THAT(shop.hits(), testing::Not(Contains(testing::HasSubstr("MUSIC_PACKAGE_SELECTED"))));
 }
 
+TEST_F(MusicShopViewController, ATabOutlivingTheScreenTellsNoOneOfATap) {
+    open();
+    std::shared_ptr<MusicTabView> tab = screen->packTabs().at(0);
+    shop.window.setRootViewController(nullptr);
+    screen.reset();
+    EXPECT_EQ(tab->delegate(), nullptr);
+    tab->showDetailsButton()->sendActionsForControlEvents(ui::TouchUpInside); // no screen to call
+    EXPECT_TRUE(orvelle::StateManager::productIsSeen(tab->inappItem()->productId()));
+}
+
 TEST_F(MusicShopViewController, CentresTheSelectedTabWithinTheStrip) {
     open();
     ASSERT_EQ(screen->packTabs().size(), 4u); // content width 1308 in a 1024 strip
