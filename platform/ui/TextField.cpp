@@ -1,6 +1,5 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/foundation/Utf8.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/InterfaceAttributes.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -13,12 +12,7 @@ namespace ui {
 namespace {
 
 constexpr double borderInset = 8;
-const Color caretColor = Color::rgba(0.2, 0.4, 0.9);
 const Color placeholderColor = Color::white(0.7);
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xc0) == 0x80;
-}
 
 } // namespace
 
@@ -87,40 +81,28 @@ void TextField::setBorderStyle(BorderStyle style) {
 // Editing ----------------------------------------------------------------------------------
 
 bool TextField::becomeFirstResponder() {
-    if (m_editing)
+    if (isEditing())
         return true;
     if (!isEnabled() || !window())
         return false;
     if (m_delegate && !m_delegate->shouldBeginEditing(*this))
         return false;
     auto keepAlive = shared_from_this();
-    if (!takeInput())
+    if (!beginEditing())
         return false;
-    m_editing = true;
     if (m_clearsOnBeginEditing)
         m_text.clear();
     m_caret = m_text.size();
-    restartCaretBlink(*this);
     if (m_delegate)
         m_delegate->didBeginEditing(*this);
     return true;
 }
 
-bool TextField::resignFirstResponder() {
-    if (!m_editing)
-        return true;
-    if (m_delegate && !m_delegate->shouldEndEditing(*this))
-        return false;
-    endEditing();
-    return true;
+bool TextField::delegateShouldEndEditing() {
+    return !m_delegate || m_delegate->shouldEndEditing(*this);
 }
 
-void TextField::endEditing() {
-    auto keepAlive = shared_from_this();
-    m_editing = false;
-    releaseInput();
-    stopCaretBlink();
-    setNeedsDisplay();
+void TextField::delegateDidEndEditing() {
     if (m_delegate)
         m_delegate->didEndEditing(*this);
 }
@@ -136,19 +118,16 @@ void TextField::replace(TextRange range, const std::string& replacement) {
 
 void TextField::insertText(std::string_view utf8) {
     std::string clean = printable(utf8, false);
-    if (m_editing && !clean.empty())
+    if (isEditing() && !clean.empty())
         replace({m_caret, 0}, clean);
 }
 
 void TextField::pressKey(std::string_view name) {
-    if (!m_editing)
+    if (!isEditing())
         return;
     std::size_t caret = m_caret;
-    if (name == "Backspace" && caret > 0) {
-        std::size_t from = previousBoundary(m_text, caret);
-        replace({from, caret - from}, "");
-    } else if (name == "Delete" && caret < m_text.size()) {
-        replace({caret, nextBoundary(m_text, caret) - caret}, "");
+    if (auto deleted = deletion(name, m_text, caret)) {
+        replace(*deleted, "");
     } else if (name == "Left" || name == "Right" || name == "Home" || name == "End") {
         m_caret = name == "Left"    ? previousBoundary(m_text, caret)
                   : name == "Right" ? nextBoundary(m_text, caret)
@@ -164,7 +143,7 @@ void TextField::pressKey(std::string_view name) {
 }
 
 void TextField::didMoveToWindow() {
-    if (m_editing && !window())
+    if (isEditing() && !window())
         endEditing();
 }
 
@@ -195,10 +174,8 @@ std::string TextField::shown(std::string_view text) const {
     if (!m_secureTextEntry)
         return std::string(text);
     std::string dots;
-    for (char byte : text) {
-        if (!isContinuation(static_cast<unsigned char>(byte)))
-            dots += "\u2022";
-    }
+    for (std::size_t at = 0; at < text.size(); at = nextBoundary(text, at))
+        dots += "\u2022";
     return dots;
 }
 
@@ -210,7 +187,7 @@ double TextField::shownWidthUpTo(std::size_t position) const {
 double TextField::textOrigin(double textWidth) const {
     Rect area = textRect();
     if (textWidth > area.width()) {
-        if (!m_editing)
+        if (!isEditing())
             return area.x();
         double caretX = shownWidthUpTo(m_caret);
         return area.x() + std::min(0.0, area.width() - 2 - caretX);
@@ -280,13 +257,12 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     context.clipToRect(text);
     if (!drawn.empty())
         context.drawText(drawn, {origin, text.y(), std::ceil(width) + 4, text.height()}, look);
-    if (m_editing && isCaretShown()) {
+    if (isEditing() && isCaretShown()) {
         double caretX = std::round(origin + shownWidthUpTo(m_caret));
         if (showsPlaceholder)
             caretX = std::round(textOrigin(0));
         double lineHeight = m_font.lineHeight();
-        context.fillRect({caretX, std::round(text.midY() - lineHeight / 2), 2, std::ceil(lineHeight)},
-                         caretColor);
+        fillCaret(context, {caretX, std::round(text.midY() - lineHeight / 2), 2, std::ceil(lineHeight)});
     }
     context.restore();
 }

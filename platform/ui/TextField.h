@@ -48,11 +48,8 @@ public:
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
 
-    bool isEditing() const { return m_editing; }
     // Starts editing (when enabled, in a window and the delegate agrees); false when it did not.
     bool becomeFirstResponder();
-    // Ends editing (when the delegate agrees); false when it goes on.
-    bool resignFirstResponder() override;
     // Where text goes in, as a byte offset into the text (always between characters).
     std::size_t caret() const { return m_caret; }
 
@@ -71,12 +68,14 @@ protected:
     // and ends editing, "Escape" ends it.
     void insertText(std::string_view utf8) override;
     void pressKey(std::string_view name) override;
+    View& inputView() override { return *this; }
+    bool delegateShouldEndEditing() override;
+    void delegateDidEndEditing() override;
 
 private:
     void setUp();
     // Replaces range with replacement when the delegate agrees; the caret follows.
     void replace(TextRange range, const std::string& replacement);
-    void endEditing();
     Rect textRect() const;
     TextStyle style() const;
     double textOrigin(double textWidth) const;
@@ -93,7 +92,6 @@ private:
     bool m_clearsOnBeginEditing = false;
     bool m_secureTextEntry = false;
     TextFieldDelegate* m_delegate = nullptr;
-    bool m_editing = false;
     std::size_t m_caret = 0;
 };
 

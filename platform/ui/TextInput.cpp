@@ -1,6 +1,7 @@
 #include "platform/ui/TextInput.h"
 
 #include "platform/foundation/Utf8.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -46,18 +47,33 @@ bool TextInput::handleKey(std::string_view name) {
     return true;
 }
 
-bool TextInput::takeInput() {
-    if (editing == this)
-        return true;
-    if (editing && !editing->resignFirstResponder())
+bool TextInput::beginEditing() {
+    if (editing != this && editing && !editing->resignFirstResponder())
         return false;
     editing = this;
+    m_editing = true;
+    restartCaretBlink(inputView());
     return true;
 }
 
-void TextInput::releaseInput() {
+bool TextInput::resignFirstResponder() {
+    if (!m_editing)
+        return true;
+    if (!delegateShouldEndEditing())
+        return false;
+    endEditing();
+    return true;
+}
+
+void TextInput::endEditing() {
+    View& view = inputView();
+    auto keepAlive = view.shared_from_this();
+    m_editing = false;
     if (editing == this)
         editing = nullptr;
+    stopCaretBlink();
+    view.setNeedsDisplay();
+    delegateDidEndEditing();
 }
 
 void TextInput::restartCaretBlink(View& view) {
@@ -75,6 +91,10 @@ void TextInput::restartCaretBlink(View& view) {
 void TextInput::stopCaretBlink() {
     m_blink.cancel();
     m_caretShown = false;
+}
+
+void TextInput::fillCaret(GraphicsContext& context, const Rect& rect) {
+    context.fillRect(rect, Color::rgba(0.2, 0.4, 0.9));
 }
 
 std::string TextInput::printable(std::string_view input, bool lineBreaks) {
@@ -115,6 +135,17 @@ std::size_t TextInput::nextBoundary(std::string_view text, std::size_t position)
     while (position < text.size() && isContinuation(static_cast<unsigned char>(text[position])))
         ++position;
     return position;
+}
+
+std::optional<TextRange> TextInput::deletion(std::string_view name, std::string_view text,
+                                             std::size_t caret) {
+    if (name == "Backspace" && caret > 0) {
+        std::size_t from = previousBoundary(text, caret);
+        return TextRange{from, caret - from};
+    }
+    if (name == "Delete" && caret < text.size())
+        return TextRange{caret, nextBoundary(text, caret) - caret};
+    return std::nullopt;
 }
 
 } // namespace ui

@@ -3,11 +3,14 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ui {
 
+class GraphicsContext;
+struct Rect;
 class View;
 
 // What the on-screen keyboard of a touch device would be asked for. A desktop keyboard has
@@ -55,8 +58,9 @@ public:
     static TextInput* editingInput();
     static View* editingView();
 
+    bool isEditing() const { return m_editing; }
     // Ends editing (when the view's delegate agrees); false when it goes on.
-    virtual bool resignFirstResponder() = 0;
+    bool resignFirstResponder();
 
     const TextInputTraits& textInputTraits() const { return m_traits; }
     KeyboardType keyboardType() const { return m_traits.keyboardType; }
@@ -70,15 +74,23 @@ protected:
     // Typed text as the keyboard sent it (UTF-8, maybe malformed); the view keeps what it can show.
     virtual void insertText(std::string_view utf8) = 0;
     virtual void pressKey(std::string_view name) = 0;
-    // Makes this the view being edited once the one editing gave up; false when it went on.
-    bool takeInput();
-    // This view edits no more.
-    void releaseInput();
+    // The view that edits, and its delegate asked whether editing may end and told that it did.
+    virtual View& inputView() = 0;
+    virtual bool delegateShouldEndEditing() = 0;
+    virtual void delegateDidEndEditing() = 0;
+
+    // Makes this the view being edited once the one editing gave up, the caret showing; false
+    // when it went on. The caller keeps the view alive meanwhile.
+    bool beginEditing();
+    // Ends editing at once: the keyboard goes to no view, the caret hides, the delegate is told.
+    void endEditing();
 
     // The caret shows at once and then blinks while view edits; stop hides it.
     void restartCaretBlink(View& view);
     void stopCaretBlink();
     bool isCaretShown() const { return m_caretShown; }
+    // Paints the caret over rect, in its colour.
+    static void fillCaret(GraphicsContext& context, const Rect& rect);
 
     // Typed text as an editing view keeps it: well-formed UTF-8 (a malformed byte becomes
     // U+FFFD) without control characters; with lineBreaks, "\n" stays (and "\r\n" or "\r"
@@ -87,9 +99,13 @@ protected:
     // The byte offsets of the character boundaries before and after position.
     static std::size_t previousBoundary(std::string_view text, std::size_t position);
     static std::size_t nextBoundary(std::string_view text, std::size_t position);
+    // What the key name deletes from text at caret: "Backspace" the character before it,
+    // "Delete" the one after; nothing for another key or at the text's end it points past.
+    static std::optional<TextRange> deletion(std::string_view name, std::string_view text, std::size_t caret);
 
 private:
     TextInputTraits m_traits;
+    bool m_editing = false;
     bool m_caretShown = false;
     foundation::Timer m_blink;
 };

@@ -12,7 +12,6 @@ namespace ui {
 namespace {
 
 constexpr double caretWidth = 2;
-const Color caretColor = Color::rgba(0.2, 0.4, 0.9);
 
 } // namespace
 
@@ -62,14 +61,14 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 
 void TextView::setEditable(bool editable) {
     m_editable = editable;
-    if (!editable && m_editing)
+    if (!editable && isEditing())
         endEditing();
 }
 
 void TextView::setCaret(std::size_t position) {
     // Always between characters: back to the start of the character it falls in.
     m_caret = position < m_text.size() ? previousBoundary(m_text, position + 1) : m_text.size();
-    if (m_editing) {
+    if (isEditing()) {
         scrollCaretToVisible();
         restartCaretBlink(*this);
     }
@@ -78,38 +77,26 @@ void TextView::setCaret(std::size_t position) {
 // Editing ----------------------------------------------------------------------------------
 
 bool TextView::becomeFirstResponder() {
-    if (m_editing)
+    if (isEditing())
         return true;
     if (!m_editable || !window())
         return false;
     if (m_delegate && !m_delegate->shouldBeginEditing(*this))
         return false;
     auto keepAlive = shared_from_this();
-    if (!takeInput())
+    if (!beginEditing())
         return false;
-    m_editing = true;
-    restartCaretBlink(*this);
     scrollCaretToVisible();
     if (m_delegate)
         m_delegate->didBeginEditing(*this);
     return true;
 }
 
-bool TextView::resignFirstResponder() {
-    if (!m_editing)
-        return true;
-    if (m_delegate && !m_delegate->shouldEndEditing(*this))
-        return false;
-    endEditing();
-    return true;
+bool TextView::delegateShouldEndEditing() {
+    return !m_delegate || m_delegate->shouldEndEditing(*this);
 }
 
-void TextView::endEditing() {
-    auto keepAlive = shared_from_this();
-    m_editing = false;
-    releaseInput();
-    stopCaretBlink();
-    setNeedsDisplay();
+void TextView::delegateDidEndEditing() {
     if (m_delegate)
         m_delegate->didEndEditing(*this);
 }
@@ -128,19 +115,16 @@ void TextView::replace(TextRange range, const std::string& replacement) {
 
 void TextView::insertText(std::string_view utf8) {
     std::string clean = printable(utf8, true);
-    if (m_editing && !clean.empty())
+    if (isEditing() && !clean.empty())
         replace({m_caret, 0}, clean);
 }
 
 void TextView::pressKey(std::string_view name) {
-    if (!m_editing)
+    if (!isEditing())
         return;
     std::size_t caret = m_caret;
-    if (name == "Backspace" && caret > 0) {
-        std::size_t from = previousBoundary(m_text, caret);
-        replace({from, caret - from}, "");
-    } else if (name == "Delete" && caret < m_text.size()) {
-        replace({caret, nextBoundary(m_text, caret) - caret}, "");
+    if (auto deleted = deletion(name, m_text, caret)) {
+        replace(*deleted, "");
     } else if (name == "Return" || name == "Keypad Enter") {
         replace({caret, 0}, "\n");
     } else if (name == "Escape") {
@@ -172,7 +156,7 @@ std::size_t TextView::caretOnNextLine(bool down) const {
 
 void TextView::didMoveToWindow() {
     ScrollView::didMoveToWindow();
-    if (m_editing && !window())
+    if (isEditing() && !window())
         endEditing();
 }
 
@@ -260,8 +244,8 @@ void TextView::draw(GraphicsContext& context, const Rect&) {
     Rect area{horizontalInset, verticalInset, textWidth(), textHeight()};
     if (!m_text.empty())
         context.drawText(m_text, area, style());
-    if (m_editing && isCaretShown())
-        context.fillRect(caretRect(), caretColor);
+    if (isEditing() && isCaretShown())
+        fillCaret(context, caretRect());
 }
 
 void TextView::configure(const InterfaceAttributes& attributes) {

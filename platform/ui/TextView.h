@@ -46,10 +46,8 @@ public:
     TextViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
 
-    bool isEditing() const { return m_editing; }
     // Starts editing (when editable, in a window and the delegate agrees); false when it did not.
     bool becomeFirstResponder();
-    bool resignFirstResponder() override;
     // Where text goes in, as a byte offset into the text (always between characters).
     std::size_t caret() const { return m_caret; }
     void setCaret(std::size_t position);
@@ -71,11 +69,13 @@ protected:
     // Keys: "Backspace", "Delete", "Left", "Right", "Up", "Down", "Home" and "End" (of the
     // line), "Return" (a new line), "Escape" (ends editing).
     void pressKey(std::string_view name) override;
+    View& inputView() override { return *this; }
+    bool delegateShouldEndEditing() override;
+    void delegateDidEndEditing() override;
 
 private:
     // Replaces range with replacement when the delegate agrees; the caret follows.
     void replace(TextRange range, const std::string& replacement);
-    void endEditing();
     TextStyle style() const;
     double textWidth() const;
     double textHeight() const;
@@ -90,7 +90,6 @@ private:
     TextAlignment m_alignment = TextAlignment::Left;
     bool m_editable = true;
     TextViewDelegate* m_delegate = nullptr;
-    bool m_editing = false;
     std::size_t m_caret = 0;
 };
 
