@@ -139,13 +139,19 @@ void KRTwitter::send() {
     request.setHeader("Content-Type", "application/x-www-form-urlencoded");
     request.setHeader("Authorization",
                       accounts::OAuthSigner::authorizationHeader("POST", url, parameters, credentials));
-    auto response = net::HttpClient::send(request);
-    if (!response) {
-        foundation::logf("Post error: {}", response.error().message());
-        parseResponse(std::nullopt);
-        return;
-    }
-    parseResponse(response->statusCode);
+    // The update goes out from here and its answer comes on the main loop: the account
+    // store's worker, which answers every access request, is not held while it is under way.
+    // The poster lives until the answer came.
+    auto self = shared_from_this();
+    m_update = net::HttpClient::start(std::move(request),
+                                      {.onComplete = [self](foundation::Result<net::HttpResponse> response) {
+                                          if (!response) {
+                                              foundation::logf("Post error: {}", response.error().message());
+                                              self->parseResponse(std::nullopt);
+                                              return;
+                                          }
+                                          self->parseResponse(response->statusCode);
+                                      }});
 }
 
 void KRTwitter::parseResponse(std::optional<int> statusCode) {

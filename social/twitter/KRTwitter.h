@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/HttpTask.h"
 #include "platform/ui/Color.h"
 #include "social/SocialAlert.h"
 #include "social/compose/KRTwitterPublishControllerDelegate.h"
@@ -89,6 +90,8 @@ private:
     bool m_shouldCreatePopover = false;
     // Keeps the poster while its compose screen shows.
     std::shared_ptr<KRTwitter> m_whileComposing;
+    // The status update under way.
+    net::HttpTask m_update;
 };
 
 } // namespace social

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +81,7 @@ struct DismissCalls : social::KRTwitterDelegate {
 // A Twitter API on the fake's server whose status update checks the OAuth signature.
 class KRTwitterTest : public testing::Test {
 protected:
+    ~KRTwitterTest() override { allowAnswer(); }
     KRTwitterTest() {
         // No line logged while posting may show the user's or the program's keys.
         fake.secrets.insert(fake.secrets.end(), {"tw-token", "tw-secret", "not-the-secret", "csecret"});
@@ -101,10 +103,13 @@ protected:
             }
             std::string base = OAuthSigner::signatureBaseString(
                 "POST", fake.server.url("/1/statuses/update.json"), signedOnes);
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             if (signature.empty() || signature != OAuthSigner::signature(base, "csecret", secretOf(oauth)))
                 return TestHttpServer::Reply{.status = 401, .body = "{}"};
             statuses.push_back(PercentEncoding::decode(request.body.substr(7)).value_or("?"));
+            if (holdAnswer)
+                RunLoop::main().post([] {}); // wakes the test's wait for the status
+            answerAllowed.wait(lock, [this] { return !holdAnswer; });
             return TestHttpServer::Reply{.status = status, .body = "{}"};
         });
     }
@@ -138,8 +143,19 @@ protected:
     }
     static SocialAlert titled(const char* key) { return {"Localizable_KRTwitter", key, "", "OkButtonTitle"}; }
 
-    SocialTestServer fake;
+    // Made before the fake's server and gone after it, whose handler waits on them. While
+    // holdAnswer is set, the update's answer waits (allowAnswer() lets it go).
     std::mutex mutex;
+    bool holdAnswer = false;
+    std::condition_variable answerAllowed;
+    void allowAnswer() {
+        {
+            std::lock_guard lock(mutex);
+            holdAnswer = false;
+        }
+        answerAllowed.notify_all();
+    }
+    SocialTestServer fake;
     int status = 200;
     std::vector<std::string> statuses;
     std::vector<SocialAlert> alerts;
@@ -198,6 +214,37 @@ TEST_F(KRTwitterTest, NoResponseOrAPlainHttpApiShowsTheInternetError) {
     fake.environment.set(BuildSettings::environmentVariable(BuildSettings::twitterApiUrlKey),
                          "http://api.example.invalid");
     EXPECT_EQ(post("Good night"), std::vector<SocialAlert>{titled("Twitter_InternetErrorAlert")});
+}
+
+TEST_F(KRTwitterTest, AnUpdateUnderWayKeepsNoOtherAccessRequestWaiting) {
+    addAccount("ada", "tw-token", "tw-secret");
+    {
+        std::lock_guard lock(mutex);
+        holdAnswer = true;
+    }
+    auto poster = std::make_shared<social::KRTwitter>(presenter());
+    poster->setMessage("Good night");
+    poster->chain();
+    poster.reset(); // the post keeps itself
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !statuses.empty();
+        },
+        30));
+
+    // The account store answers while the update still waits for its answer.
+    bool answered = false;
+    AccountStore::shared().requestAccessToAccountsWithType(
+        AccountType::Twitter, [&answered](bool, const std::optional<foundation::Error>&) {
+            RunLoop::main().post([&answered] { answered = true; });
+        });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 20));
+    EXPECT_TRUE(alerts.empty());
+
+    allowAnswer();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !alerts.empty(); }, 30));
+    EXPECT_EQ(alerts, std::vector<SocialAlert>{titled("Twitter_PostSuccessAlert")});
 }
 
 } // namespace
