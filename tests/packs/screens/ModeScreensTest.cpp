@@ -125,3 +125,20 @@ TEST_F(FeaturedPurchaseViewController, ListsTheModesFeatures) {
     screen->hideBusyView();
     EXPECT_EQ(screen->buyLabel()->alpha(), 1);
 }
+
+TEST_F(FeaturedPurchaseViewController, DownloadsOnlyWithTheNetwork) {
+    auto screen = std::make_shared<packs::FeaturedPurchaseViewController>();
+    auto nap = shop->world.item("mode.4");
+    screen->setInappItem(nap);
+    shop->window.setRootViewController(screen);
+    const std::size_t shown = shop->hits().size(); // the page view
+    net::Reachability::force(false);
+    screen->buyInappItem();
+    ASSERT_NE(ui::AlertView::visibleAlert(), nullptr);
+    ui::AlertView::visibleAlert()->dismiss(0, false);
+    EXPECT_EQ(shop->hits().size(), shown);
+    net::Reachability::force(true);
+    screen->buyInappItem();
+    EXPECT_THAT(shop->hits(),
+                testing::Contains("BuyFullModeView BUY_FULL_MODE_BUTTON_CLICKED " + nap->productId() + " 0"));
+}
