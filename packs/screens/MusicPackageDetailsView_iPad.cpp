@@ -359,7 +359,12 @@ void MusicPackageDetailsView_iPad::stopSound() {
 }
 
 void MusicPackageDetailsView_iPad::stopPlaying() {
-    if (auto* sounds = soundManager())
+    auto* sounds = soundManager();
+    if (!sounds)
+        return;
+    if (sounds->playingTrackPreviewDelegate() == this)
+        stopSound(); // the view shows nothing playing, should it appear again
+    else
         sounds->stopTrackPreviewPlaying();
 }
 

@@ -84,6 +84,8 @@ public:
     void shiftPlayingTrack(int direction);
     void playSelectedItem();
     void stopSound();
+    // Stops the preview as the view goes away: also one of its own still loading, which
+    // would otherwise start to play after it.
     void stopPlaying();
 
     void showBusyView();

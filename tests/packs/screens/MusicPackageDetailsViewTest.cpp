@@ -3,6 +3,7 @@
 #include "core/sound/SoundManager.h"
 #include "packs/items/InappItem.h"
 #include "packs/screens/InappItemDataShown.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/packs/screens/ShopTestSupport.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,6 +118,28 @@ TEST_F(MusicPackageDetailsView, ATapPlaysARowsPreviewAndASecondTapStopsIt) {
     view->didSelectRow(*view->packageContentTableView(), {0, 3});
     view->selectPlayingTrackRow(7);
     EXPECT_EQ(view->playingTrackIndex(), -1);
+}
+
+TEST_F(MusicPackageDetailsView, AViewGoingAwayWhileAPreviewLoadsKeepsItFromPlayingAfterwards) {
+    // The preview's reply stops half-way until released.
+    testing_support::TestHttpServer previews;
+    previews.route("/previews/trimmed_ocean-3.ogg", [](const auto&) {
+        return testing_support::TestHttpServer::Reply{.body = std::string(4000, 'x'), .stallAfter = 100};
+    });
+    shop.world.world.previewsUrl = previews.url("/previews/");
+    auto view = details("pack.ocean");
+    view->didSelectRow(*view->packageContentTableView(), {0, 2});
+    ASSERT_TRUE(shop.world.settle([&] { return !previews.requests().empty(); }));
+    ASSERT_TRUE(sounds().isDownloadingTrackPreview());
+
+    view->stopPlaying(); // as the shop does before it drops the view
+    EXPECT_FALSE(sounds().isDownloadingTrackPreview());
+    EXPECT_EQ(view->playingTrackIndex(), -1);
+    previews.releaseStalls();
+    view->removeFromSuperview();
+    view.reset();
+    foundation::RunLoop::main().runPending();
+    EXPECT_EQ(sounds().previewAudioPlayer(), nullptr);
 }
 
 TEST_F(MusicPackageDetailsView, APackWithoutTracksPlaysNothing) {
