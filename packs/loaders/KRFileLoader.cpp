@@ -54,9 +54,9 @@ void KRFileLoader::beginTransfer() {
         if (auto self = weak.lock())
             self->receiveResponse(head);
     };
-    callbacks.onData = [weak](std::string_view piece) {
+    callbacks.onData = [weak](std::string piece) {
         if (auto self = weak.lock())
-            self->receiveData(piece);
+            self->receiveData(std::move(piece));
     };
     callbacks.onComplete = [weak](foundation::Result<net::HttpResponse> result) {
         if (auto self = weak.lock())
@@ -123,17 +123,18 @@ void KRFileLoader::receiveResponse(const net::HttpResponse& head) {
     processDidReceiveResponse(head);
 }
 
-void KRFileLoader::receiveData(std::string_view piece) {
+void KRFileLoader::receiveData(std::string piece) {
     if (!m_responseAccepted)
         return;
-    m_downloadedBytes += static_cast<double>(piece.size());
-    m_file->append(piece);
+    const std::size_t length = piece.size();
+    m_downloadedBytes += static_cast<double>(length);
+    m_file->append(std::move(piece));
     if (m_file->failed()) {
         foundation::logf("KRFileLoader error: {}: {}", "write", "could not write " + m_filePath.string());
         fail(std::nullopt);
         return;
     }
-    m_position += piece.size();
+    m_position += length;
     processDidReceiveData();
 }
 

@@ -66,7 +66,7 @@ private:
     // start() may hold back or clear files, which a resume must not wait for or lose.
     void beginTransfer();
     void receiveResponse(const net::HttpResponse& head);
-    void receiveData(std::string_view piece);
+    void receiveData(std::string piece);
     void finish(foundation::Result<net::HttpResponse> result);
     void fail(std::optional<foundation::Error> error);
     bool openScratchFile(bool truncate);

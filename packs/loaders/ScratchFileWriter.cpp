@@ -24,10 +24,10 @@ bool ScratchFileWriter::open(const std::filesystem::path& path, bool truncate) {
     return opened;
 }
 
-void ScratchFileWriter::append(std::string_view bytes) {
+void ScratchFileWriter::append(std::string bytes) {
     if (!m_open)
         return;
-    m_thread->loop().post([this, bytes = std::string(bytes)] {
+    m_thread->loop().post([this, bytes = std::move(bytes)] {
         if (m_failed)
             return;
         m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string_view>
+#include <string>
 
 namespace foundation {
 class Thread;
@@ -26,8 +26,8 @@ public:
     // it cannot be opened.
     bool open(const std::filesystem::path& path, bool truncate);
     bool isOpen() const { return m_open; }
-    // Queues bytes for the end of the open file.
-    void append(std::string_view bytes);
+    // Queues bytes for the end of the open file; they move to the writing thread as they are.
+    void append(std::string bytes);
     // Whether a write has failed since the file was opened (it may still be under way).
     bool failed() const { return m_failed; }
     // Waits until every byte given is in the file and closes it; false when a write failed.

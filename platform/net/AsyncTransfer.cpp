@@ -57,7 +57,7 @@ void AsyncTransfer::deliverData(std::string_view piece) {
             received = pending->received;
         }
         if (self.m_callbacks.onData)
-            self.m_callbacks.onData(bytes);
+            self.m_callbacks.onData(std::move(bytes));
         if (!self.isCancelled() && self.m_callbacks.onProgress)
             self.m_callbacks.onProgress(received, expected);
     });

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace foundation {
@@ -24,8 +25,10 @@ public:
     struct Callbacks {
         // The status and headers, before any of the body.
         std::function<void(const HttpResponse& head)> onResponse = {};
-        // Pieces of the body as they arrive; when set, the final response's body stays empty.
-        std::function<void(std::string_view piece)> onData = {};
+        // Pieces of the body as they arrive, each the callback's own to keep or move away (a
+        // callback taking std::string_view reads it in place); when set, the final response's
+        // body stays empty.
+        std::function<void(std::string piece)> onData = {};
         // After each piece: bytes of the body so far, and its announced length (-1: unknown).
         std::function<void(std::int64_t received, std::int64_t expected)> onProgress = {};
         // The outcome: a response of any status, or the Error that prevented one. Always the
