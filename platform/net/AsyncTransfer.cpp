@@ -31,21 +31,51 @@ void AsyncTransfer::deliverResponse(const HttpResponse& head) {
     });
 }
 
+namespace {
+
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 void AsyncTransfer::deliverData(std::string_view piece) {
     m_received += static_cast<std::int64_t>(piece.size());
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (m_pending && now - m_lastPostedAt < joinWindow) {
-        std::lock_guard lock(m_pending->mutex);
-        if (!m_pending->delivered) {
-            m_pending->bytes.append(piece);
-            m_pending->received = m_received;
+    if (m_pending) {
+        bool joined = false;
+        {
+            std::lock_guard lock(m_pending->mutex);
+            if (!m_pending->delivered) {
+                m_pending->bytes.append(piece);
+                m_pending->received = m_received;
+                joined = true;
+            }
+        }
+        if (joined) {
+            postHeldData();
             return;
         }
     }
     m_pending = std::make_shared<PendingData>();
     m_pending->bytes = std::string(piece);
     m_pending->received = m_received;
-    m_lastPostedAt = now;
+    m_pendingPosted = false;
+    postHeldData();
+}
+
+double AsyncTransfer::postHeldData(bool now) {
+    if (!m_pending || m_pendingPosted)
+        return -1;
+    double due = m_lastPostedAt + joinWindow - monotonicSeconds();
+    if (due > 0 && !now)
+        return due;
+    postPending();
+    return -1;
+}
+
+void AsyncTransfer::postPending() {
+    m_pendingPosted = true;
+    m_lastPostedAt = monotonicSeconds();
     // Posted before any later event of the transfer (its outcome included), so it goes first.
     post([pending = m_pending, expected = m_expected](AsyncTransfer& self) {
         std::string bytes;
@@ -64,6 +94,8 @@ void AsyncTransfer::deliverData(std::string_view piece) {
 }
 
 void AsyncTransfer::complete(foundation::Result<HttpResponse> result) {
+    // Bytes held back go before the outcome.
+    postHeldData(true);
     std::shared_ptr<Hold> hold;
     {
         std::lock_guard lock(m_holdMutex);

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <pthread.h>
 
@@ -88,8 +90,13 @@ void NetworkThread::run() {
             drop(entry);
             transfer->complete(std::move(result));
         }
-        // Waits for the sockets, for libcurl's own timers, or for wake().
-        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        // Waits for the sockets, for libcurl's own timers, for body bytes held back to be
+        // due, or for wake().
+        double wait = 1;
+        for (auto& [handle, transfer] : running)
+            if (double due = transfer->postHeldData(); due >= 0)
+                wait = std::min(wait, due);
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(std::ceil(wait * 1000)), nullptr);
     }
 
     for (auto entry = running.begin(); entry != running.end();)

@@ -159,6 +159,30 @@ TEST(HttpTask, JoinsPiecesThatArriveWhileTheLoopIsBusy) {
     EXPECT_EQ(download.events.back(), "complete");
 }
 
+TEST(HttpTask, BytesHeldBackForTheNextCallStillArriveWhenTheServerStalls) {
+    // The loop takes every call at once, so pieces that follow one soon after are held back
+    // for a later call; the server then sends nothing more until released.
+    TestHttpServer server;
+    const std::string archive(3 * 1024 * 1024, 'h');
+    const std::size_t sentFirst = archive.size() - 1000;
+    server.route("/pack.zip", [&](const TestHttpServer::Request&) {
+        return TestHttpServer::Reply{.body = archive, .stallAfter = sentFirst};
+    });
+    Record download;
+    auto task = HttpClient::start(HttpRequest::get(server.url("/pack.zip")), download.callbacks(true));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return download.data.size() == sentFirst; }, 60))
+        << "only " << download.data.size() << " bytes arrived";
+    ASSERT_FALSE(download.progress.empty());
+    EXPECT_EQ(download.progress.back().first, static_cast<std::int64_t>(sentFirst));
+    EXPECT_FALSE(download.done());
+
+    server.releaseStalls();
+    ASSERT_TRUE(runMainUntil([&] { return download.done(); }));
+    ASSERT_TRUE(*download.outcome) << download.outcome->error().message();
+    EXPECT_EQ(download.data, archive);
+    EXPECT_EQ(download.events.back(), "complete");
+}
+
 TEST(HttpTask, NothingFiresAfterCancel) {
     testing_support::SimulatedTime time;
     TestHttpServer server;
