@@ -188,10 +188,24 @@ std::string Bundle::version() const {
 
 std::string Bundle::localizedString(std::string_view key, std::string_view value,
                                     std::string_view table) const {
-    auto tableFile = insidePath({}, fileName(table.empty() ? "Localizable" : table, "strings"));
+    if (const Dictionary* strings = localizedTable(table.empty() ? "Localizable" : table)) {
+        if (const Value* text = strings->find(key); text && text->string())
+            return *text->string();
+    }
+    return std::string(value.empty() ? key : value);
+}
+
+const Dictionary* Bundle::localizedTable(std::string_view table) const {
+    auto route = std::make_pair(Locale::preferredLanguages(), std::string(table));
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto known = m_localizedTables.find(route); known != m_localizedTables.end())
+            return known->second;
+    }
+    auto tableFile = insidePath({}, fileName(table, "strings"));
     std::optional<std::filesystem::path> path;
     if (tableFile) {
-        for (const auto& language : preferredLocalizations()) {
+        for (const auto& language : preferredLocalizations(route.first)) {
             if (auto localized = m_resourcePath / (language + ".lproj") / *tableFile;
                 resourceExists(localized)) {
                 path = localized;
@@ -201,11 +215,10 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
         if (auto shared = m_resourcePath / *tableFile; !path && resourceExists(shared))
             path = shared;
     }
-    if (path) {
-        if (const Value* text = stringsTable(*path).find(key); text && text->string())
-            return *text->string();
-    }
-    return std::string(value.empty() ? key : value);
+    const Dictionary* found = path ? &stringsTable(*path) : nullptr;
+    std::lock_guard lock(m_mutex);
+    m_localizedTables.emplace(std::move(route), found);
+    return found;
 }
 
 const Dictionary& Bundle::stringsTable(const std::filesystem::path& path) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -66,18 +67,24 @@ public:
     // The text for key in the strings table "<table>.strings" (table "Localizable" when
     // empty) of the first preferred localisation that has that table, else of the table
     // outside localisation folders. When the table lacks the key: value, or the key itself
-    // when value is empty. Tables are read once and kept; a malformed table is logged and
-    // counts as empty.
+    // when value is empty. Tables are read once and kept, and so is which table serves a
+    // table name for the user's languages: a later lookup reads nothing from disk. A
+    // malformed table is logged and counts as empty.
     std::string localizedString(std::string_view key, std::string_view value = {},
                                 std::string_view table = {}) const;
 
 private:
     const Dictionary& stringsTable(const std::filesystem::path& path) const;
+    // The table serving a table name for the user's languages, or nullptr without one.
+    const Dictionary* localizedTable(std::string_view table) const;
 
     std::filesystem::path m_resourcePath;
     mutable std::mutex m_mutex;
     mutable std::map<std::filesystem::path, std::unique_ptr<Dictionary>> m_tables; // guarded by m_mutex
     mutable std::unique_ptr<Dictionary> m_info;                                    // guarded by m_mutex
+    // localizedTable()'s answers by the preferred languages and the table name.
+    mutable std::map<std::pair<std::vector<std::string>, std::string>, const Dictionary*>
+        m_localizedTables; // guarded by m_mutex
 };
 
 } // namespace foundation

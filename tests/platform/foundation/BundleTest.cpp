@@ -135,6 +135,26 @@ TEST_F(BundleTest, LocalizedStringsFromTheFirstLocalizationWithTheTable) {
     EXPECT_NE(logged[0].find("Broken.strings: line 1: expected a value"), std::string::npos) << logged[0];
 }
 
+TEST_F(BundleTest, LocalizedStringsOnceLookedUpNeedNoFiles) {
+    // Each language list keeps the table it found, or that it found none.
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM"), "Wecker");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM", "", "Missing"), "_Loc_ALARM");
+    m_environment.set("LANGUAGE", "fr:en");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM"), "Alarm");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM", "", "Other"), "R\xC3\xA9veil");
+
+    std::filesystem::remove_all(m_root);
+    writeFile(m_root / "Missing.strings", "\"_Loc_ALARM\" = \"late\";");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM"), "Alarm");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM", "", "Other"), "R\xC3\xA9veil");
+    m_environment.set("LANGUAGE", "de_DE:en");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM"), "Wecker");
+    EXPECT_EQ(m_bundle.localizedString("only_en", "fallback"), "fallback");
+    EXPECT_EQ(m_bundle.localizedString("_Loc_ALARM", "", "Missing"), "_Loc_ALARM");
+    // A bundle made afresh on the folder reads it as it is now.
+    EXPECT_EQ(Bundle(m_root).localizedString("_Loc_ALARM", "", "Missing"), "late");
+}
+
 TEST_F(BundleTest, InfoDictionaryIdentifierAndVersion) {
     writeFile(m_root / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
