@@ -112,7 +112,7 @@ void TextField::replace(TextRange range, const std::string& replacement) {
         return;
     m_text.replace(range.location, range.length, replacement);
     m_caret = range.location + replacement.size();
-    restartCaretBlink(*this);
+    restartCaretBlink();
     sendActionsForControlEvents(ValueChanged);
 }
 
@@ -133,7 +133,7 @@ void TextField::pressKey(std::string_view name) {
                   : name == "Right" ? nextBoundary(m_text, caret)
                   : name == "Home"  ? 0
                                     : m_text.size();
-        restartCaretBlink(*this);
+        restartCaretBlink();
     } else if (name == "Return" || name == "Keypad Enter") {
         if (!m_delegate || m_delegate->shouldReturn(*this))
             resignFirstResponder();
@@ -220,7 +220,7 @@ void TextField::endTracking(const Touch& touch, const Event&) {
         }
     }
     m_caret = best;
-    restartCaretBlink(*this);
+    restartCaretBlink();
 }
 
 Size TextField::sizeThatFits(Size size) const {

@@ -52,7 +52,7 @@ bool TextInput::beginEditing() {
         return false;
     editing = this;
     m_editing = true;
-    restartCaretBlink(inputView());
+    restartCaretBlink();
     return true;
 }
 
@@ -76,7 +76,8 @@ void TextInput::endEditing() {
     delegateDidEndEditing();
 }
 
-void TextInput::restartCaretBlink(View& view) {
+void TextInput::restartCaretBlink() {
+    View& view = inputView();
     m_caretShown = true;
     view.setNeedsDisplay();
     m_blink = foundation::RunLoop::main().schedule(

@@ -85,8 +85,8 @@ protected:
     // Ends editing at once: the keyboard goes to no view, the caret hides, the delegate is told.
     void endEditing();
 
-    // The caret shows at once and then blinks while view edits; stop hides it.
-    void restartCaretBlink(View& view);
+    // The caret shows at once and then blinks while the view edits; stop hides it.
+    void restartCaretBlink();
     void stopCaretBlink();
     bool isCaretShown() const { return m_caretShown; }
     // Paints the caret over rect, in its colour.

@@ -70,7 +70,7 @@ void TextView::setCaret(std::size_t position) {
     m_caret = position < m_text.size() ? previousBoundary(m_text, position + 1) : m_text.size();
     if (isEditing()) {
         scrollCaretToVisible();
-        restartCaretBlink(*this);
+        restartCaretBlink();
     }
 }
 
@@ -108,7 +108,7 @@ void TextView::replace(TextRange range, const std::string& replacement) {
     m_caret = range.location + replacement.size();
     updateContentSize();
     scrollCaretToVisible();
-    restartCaretBlink(*this);
+    restartCaretBlink();
     if (m_delegate)
         m_delegate->didChange(*this);
 }
