@@ -4,7 +4,6 @@
 #include "packs/catalogue/NWPurchasesManager.h"
 #include "packs/items/InappItem.h"
 #include "platform/foundation/FileName.h"
-#include "platform/foundation/Locale.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,8 +13,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
-#include <vector>
 
 namespace packs {
 
@@ -110,21 +107,7 @@ std::string InappItemDataShown::stateText(int state) {
     default:
         return {};
     }
-    // A lookup reads the bundle's folder for its localisations. Main thread only, as the
-    // routine is.
-    struct Looked {
-        std::vector<std::string> languages;
-        std::map<int, std::string> texts;
-    };
-    static Looked looked;
-    if (auto languages = foundation::Locale::preferredLanguages(); languages != looked.languages) {
-        looked.languages = std::move(languages);
-        looked.texts.clear();
-    }
-    auto [entry, added] = looked.texts.try_emplace(state);
-    if (added)
-        entry->second = orvelle::Localization::Instance().localizationForKey(key);
-    return entry->second;
+    return orvelle::Localization::Instance().localizationForKey(key);
 }
 
 std::shared_ptr<ui::Image> InappItemDataShown::localImage(const std::string& name) {

@@ -58,8 +58,7 @@ public:
     // "99%" for 0.999: the whole percent below the progress, in the C locale.
     static std::string progressText(double progress);
     // The localised state text for 2 to 6 (downloading, unpacking, installed, retry,
-    // download); empty for any other state. Each text is looked up once for the user's
-    // languages: the routine runs on every progress report of a download.
+    // download); empty for any other state.
     static std::string stateText(int state);
     // The bundle's picture named by "image-local" when that is a plain file name, else null.
     static std::shared_ptr<ui::Image> localImage(const std::string& name);
