@@ -7,6 +7,7 @@
 #include "app/tabs/TabBarViewController.h"
 #include "core/config/BuildSettings.h"
 #include "packs/screens/ShopClasses.h"
+#include "platform/accounts/FacebookClientSettings.h"
 #include "platform/accounts/FollowingUrlOpener.h"
 #include "platform/device/InstanceClient.h"
 #include "platform/device/InstanceServer.h"
@@ -115,7 +116,8 @@ foundation::Result<void> applyChoices(const ProgramOptions& options) {
 // redirect to the program's own scheme comes back on the main loop, as the desktop would hand
 // it over.
 void useFollowingOpener(Handover& handover) {
-    std::string prefix = "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
+    std::string prefix = accounts::FacebookClientSettings::returnPrefix(
+        BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey));
     device::UrlOpener::setShared(
         std::make_shared<accounts::FollowingUrlOpener>(prefix, [&handover](const std::string& url) {
             if (auto line = Handover::openLine(url); !line || !handover.handle(*line))

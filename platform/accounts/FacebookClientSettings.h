@@ -12,8 +12,10 @@ struct FacebookClientSettings {
     std::string dialogUrl;
     std::string graphUrl;
 
+    // "fb<app id>://": the start of every address the login hands back to the program.
+    static std::string returnPrefix(const std::string& appId) { return "fb" + appId + "://"; }
     // "fb<app id>://authorize": where the login dialog sends the browser back to.
-    std::string redirectUri() const { return "fb" + appId + "://authorize"; }
+    std::string redirectUri() const { return returnPrefix(appId) + "authorize"; }
 };
 
 } // namespace accounts

@@ -139,8 +139,8 @@ int runSocialTool(const std::vector<std::string>& arguments, std::ostream& out, 
     if (options->opener == "follow") {
         // The login dialog's redirect comes back on the main loop, as the desktop would hand
         // it to the program.
-        std::string prefix =
-            "fb" + BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey) + "://";
+        std::string prefix = accounts::FacebookClientSettings::returnPrefix(
+            BuildSettings::shared().stringForKey(BuildSettings::facebookAppIdKey));
         device::UrlOpener::setShared(
             std::make_shared<accounts::FollowingUrlOpener>(prefix, [](const std::string& url) {
                 accounts::FacebookSession::activeSession()->handleOpenURL(url);
