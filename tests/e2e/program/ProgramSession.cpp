@@ -33,6 +33,9 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
         return;
     std::filesystem::create_directories(runtime());
     std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
+    // No session bus (none runs here): without an address the bus library would fork a
+    // launcher from the running program, and a child forked from a sanitizer build while
+    // another thread allocates can hang for good.
     m_environment = {"DISPLAY=" + m_server->display(),
                      "SDL_VIDEODRIVER=x11",
                      "SDL_AUDIODRIVER=dummy",
@@ -41,7 +44,8 @@ ProgramSession::ProgramSession(const std::vector<std::string>& extra,
                      "ORVELLE_WINDOW_SIZE=1024x768",
                      "XDG_RUNTIME_DIR=" + runtime().string(),
                      "ORVELLE_LOCATION=none",
-                     "ORVELLE_VOLUME=gain"};
+                     "ORVELLE_VOLUME=gain",
+                     "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus"};
     for (const std::string& variable : environment) {
         const std::string name = variable.substr(0, variable.find('=') + 1);
         std::erase_if(m_environment, [&](const std::string& own) { return own.rfind(name, 0) == 0; });

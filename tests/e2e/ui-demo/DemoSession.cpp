@@ -14,12 +14,16 @@ DemoSession::DemoSession(std::vector<std::string> arguments) {
     m_server = testing_support::XvfbServer::start(1024, 768, m_error);
     if (!m_server)
         return;
+    // No session bus (none runs here): without an address the bus library would fork a
+    // launcher from the running program, and a child forked from a sanitizer build while
+    // another thread allocates can hang for good.
     m_environment = {"DISPLAY=" + m_server->display(),
                      "SDL_VIDEODRIVER=x11",
                      "SDL_AUDIODRIVER=dummy",
                      "ORVELLE_DISPLAY=sdl",
                      "ORVELLE_SCALE=1",
-                     "ORVELLE_WINDOW_SIZE=1024x768"};
+                     "ORVELLE_WINDOW_SIZE=1024x768",
+                     "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus"};
     arguments.insert(arguments.begin(), ORVELLE_UI_DEMO);
     m_demo = ChildProcess::start(arguments, m_environment);
     if (!m_demo) {
